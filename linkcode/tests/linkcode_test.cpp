@@ -1,0 +1,163 @@
+#include "linkcode/linkcode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace std::string_literals;
+
+// The six fixed pieces, with the places of the three variable ones marked.
+std::string Line(std::string_view items2, std::string_view piece5, std::string_view items7) {
+    return "<A onmouseover=\"email = new Array("s + std::string(items2) +
+           ");this.href='mailto:';for(i=0;i<email.length;i++){this.href+=email[i]}\"" +
+           " href=\"" + std::string(piece5) + "\"><SCRIPT>text = new Array(" +
+           std::string(items7) + ");" +
+           "for(i=0;i<text.length;i++) {document.write(text[i])}</SCRIPT></A>";
+}
+
+struct ItemsCase {
+    std::string text;
+    std::string items;
+};
+
+class CharArrayItemsTest : public testing::TestWithParam<ItemsCase> {};
+
+TEST_P(CharArrayItemsTest, WritesOneQuotedItemPerCharacter) {
+    EXPECT_EQ(CharArrayItems(GetParam().text), GetParam().items);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CharArrayItemsTest,
+    testing::Values(ItemsCase{"", ""}, ItemsCase{"a", "'a'"}, ItemsCase{"ab", "'a','b'"},
+                    ItemsCase{"a b", "'a',' ','b'"}, ItemsCase{"\"", "'\"'"},
+                    ItemsCase{",<>&", "',','<','>','&'"},
+                    // The five characters that would end or bend a single-quoted string.
+                    ItemsCase{"'", "'\\''"}, ItemsCase{"\\", "'\\\\'"},
+                    ItemsCase{"\n", "'\\n'"}, ItemsCase{"\r", "'\\r'"},
+                    ItemsCase{"\0"s, "'\\x00'"}, ItemsCase{"it's", "'i','t','\\'','s'"},
+                    // Other control characters and high bytes stand unchanged.
+                    ItemsCase{"\t\x7f\xa0\xff", "'\t','\x7f','\xa0','\xff'"}));
+
+TEST(CharArrayItems, HasFourCharactersPerItemLessOneWithoutEscapes) {
+    std::string text;
+    for (int code = 1; code < 256; ++code)
+        if (code != '\'' && code != '\\' && code != '\n' && code != '\r')
+            text += static_cast<char>(code);
+    const std::string items = CharArrayItems(text);
+    ASSERT_EQ(items.size(), 4 * text.size() - 1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        EXPECT_EQ(items.substr(4 * i, 3), "'"s + text[i] + "'");
+        if (i + 1 < text.size()) {
+            EXPECT_EQ(items[4 * i + 3], ',');
+        }
+    }
+}
+
+TEST(BuildLinkCode, ExampleTextsGiveTheExactLine) {
+    EXPECT_EQ(
+        BuildLinkCode("yourname@example.com", "harvest.me@spamtrap.invalid",
+                      "some text here or your e-mail address"),
+        "<A onmouseover=\"email = new "
+        "Array('y','o','u','r','n','a','m','e','@','e','x','a','m','p','l','e','.','c','o','m');"
+        "this.href='mailto:';for(i=0;i<email.length;i++){this.href+=email[i]}\" "
+        "href=\"harvest.me@spamtrap.invalid\"><SCRIPT>text = new "
+        "Array('s','o','m','e',' ','t','e','x','t',' ','h','e','r','e',' ','o','r',' ','y','o',"
+        "'u','r',' ','e','-','m','a','i','l',' ','a','d','d','r','e','s','s');for(i=0;i<text."
+        "length;i++) {document.write(text[i])}</SCRIPT></A>");
+}
+
+TEST(BuildLinkCode, EmptyInputsGiveTheSixFixedPieces) {
+    const std::string line = BuildLinkCode("", "", "");
+    EXPECT_EQ(line.size(), 206u);
+    EXPECT_EQ(line, Line("", "", ""));
+    EXPECT_NE(line.find("new Array();this.href='mailto:';"), std::string::npos);
+    EXPECT_NE(line.find("new Array();for("), std::string::npos);
+    EXPECT_NE(line.find("href=\"\">"), std::string::npos);
+    EXPECT_EQ(line.back(), '>');
+}
+
+TEST(BuildLinkCode, BlankInputsCountAsEmpty) {
+    EXPECT_EQ(BuildLinkCode(" \t\r\n", "\0\x1f "s, "\x01\x20"), Line("", "", ""));
+}
+
+TEST(BuildLinkCode, LengthIsFixedPiecesPlusVariablePieces) {
+    const std::string line = BuildLinkCode("abc", "fake@x", "hello");
+    EXPECT_EQ(line.size(), 206u + (4 * 3 - 1) + 6 + (4 * 5 - 1));
+    EXPECT_EQ(line, Line("'a','b','c'", "fake@x", "'h','e','l','l','o'"));
+}
+
+TEST(BuildLinkCode, OnlyTheRealAddressEmptyGivesABareMailtoTarget) {
+    EXPECT_EQ(BuildLinkCode("   ", "f", "t"), Line("", "f", "'t'"));
+}
+
+// Every code from 0 to 32 is trimmed at both ends of each input, and only there.
+TEST(BuildLinkCode, TrimsCodesUpTo32AtBothEndsOfEveryInput) {
+    for (int code = 0; code <= 32; ++code) {
+        SCOPED_TRACE(code);
+        const std::string c(1, static_cast<char>(code));
+        EXPECT_EQ(BuildLinkCode(c + "r" + c, c + "f" + c, c + "t" + c), Line("'r'", "f", "'t'"));
+        EXPECT_EQ(BuildLinkCode(c + c + "r", "f" + c + c, c), Line("'r'", "f", ""));
+    }
+}
+
+TEST(BuildLinkCode, KeepsCode127AndHighBytesAtBothEnds) {
+    for (int code = 127; code <= 255; ++code) {
+        SCOPED_TRACE(code);
+        const std::string c(1, static_cast<char>(code));
+        const std::string item = "'" + c + "'";
+        EXPECT_EQ(BuildLinkCode(c + "r" + c, c + "f" + c, c),
+                  Line(item + ",'r'," + item, c + "f" + c, item));
+    }
+}
+
+TEST(BuildLinkCode, KeepsInnerBlanksAndControlCharactersAsItemsOfTheirOwn) {
+    EXPECT_EQ(BuildLinkCode(" a b\tc ", " x \n y ", "\tp\nq\r"),
+              Line("'a',' ','b','\t','c'", "x \n y", "'p','\\n','q'"));
+}
+
+TEST(BuildLinkCode, DoesNotChangeItsArguments) {
+    const std::string real = "  r  ", fake = " f ", text = "\tt\n";
+    BuildLinkCode(real, fake, text);
+    EXPECT_EQ(real, "  r  ");
+    EXPECT_EQ(fake, " f ");
+    EXPECT_EQ(text, "\tt\n");
+}
+
+struct LineCase {
+    const char* name;
+    std::string real, fake, text;
+    std::string items2, piece5, items7;
+};
+
+class EscapedLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(EscapedLineTest, KeepsEveryPieceIntact) {
+    const LineCase& c = GetParam();
+    EXPECT_EQ(BuildLinkCode(c.real, c.fake, c.text), Line(c.items2, c.piece5, c.items7));
+}
+
+// The real address's items stand inside a double-quoted attribute, so they carry both the
+// script escapes and the attribute escapes; the fake address carries the attribute escapes;
+// the link text stays HTML and carries only the script escapes.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EscapedLineTest,
+    testing::Values(
+        LineCase{"Apostrophe", "o'neil@x", "f", "Ann's page", "'o','\\'','n','e','i','l','@','x'",
+                 "f", "'A','n','n','\\'','s',' ','p','a','g','e'"},
+        LineCase{"Backslash", "a\\b", "c\\d", "e\\f", "'a','\\\\','b'", "c\\d",
+                 "'e','\\\\','f'"},
+        LineCase{"DoubleQuote", "\"q\"", "x\"y", "say \"hi\"", "'&quot;','q','&quot;'",
+                 "x&quot;y", "'s','a','y',' ','\"','h','i','\"'"},
+        LineCase{"Markup", "a<b>&c", "<f>&", "<b>&amp;</b>",
+                 "'a','&lt;','b','&gt;','&amp;','c'", "&lt;f&gt;&amp;",
+                 "'<','b','>','&','a','m','p',';','<','/','b','>'"},
+        LineCase{"LineBreaks", "a\r\nb", "c\r\nd", "e\nf\rg", "'a','\\r','\\n','b'", "c\r\nd",
+                 "'e','\\n','f','\\r','g'"},
+        LineCase{"ZeroByte", "a\0b"s, "c\0d"s, "e\0f"s, "'a','\\x00','b'", "c\0d"s,
+                 "'e','\\x00','f'"}),
+    [](const testing::TestParamInfo<LineCase>& item) { return item.param.name; });
+
+} // namespace
