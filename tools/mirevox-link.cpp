@@ -12,8 +12,9 @@
 
 namespace {
 
-constexpr const char* usage = "usage: mirevox-link REAL-ADDRESS FAKE-ADDRESS LINK-TEXT\n"
-                              "Prints the link code for the three texts, followed by a line feed.\n";
+constexpr const char* usage =
+    "usage: mirevox-link REAL-ADDRESS FAKE-ADDRESS LINK-TEXT\n"
+    "Prints the link code for the three texts, followed by a line feed.\n";
 
 } // namespace
 

@@ -12,9 +12,8 @@ using namespace std::string_literals;
 // The six fixed pieces, with the places of the three variable ones marked.
 std::string Line(std::string_view items2, std::string_view piece5, std::string_view items7) {
     return "<A onmouseover=\"email = new Array("s + std::string(items2) +
-           ");this.href='mailto:';for(i=0;i<email.length;i++){this.href+=email[i]}\"" +
-           " href=\"" + std::string(piece5) + "\"><SCRIPT>text = new Array(" +
-           std::string(items7) + ");" +
+           ");this.href='mailto:';for(i=0;i<email.length;i++){this.href+=email[i]}\"" + " href=\"" +
+           std::string(piece5) + "\"><SCRIPT>text = new Array(" + std::string(items7) + ");" +
            "for(i=0;i<text.length;i++) {document.write(text[i])}</SCRIPT></A>";
 }
 
@@ -35,9 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ItemsCase{"a b", "'a',' ','b'"}, ItemsCase{"\"", "'\"'"},
                     ItemsCase{",<>&", "',','<','>','&'"},
                     // The five characters that would end or bend a single-quoted string.
-                    ItemsCase{"'", "'\\''"}, ItemsCase{"\\", "'\\\\'"},
-                    ItemsCase{"\n", "'\\n'"}, ItemsCase{"\r", "'\\r'"},
-                    ItemsCase{"\0"s, "'\\x00'"}, ItemsCase{"it's", "'i','t','\\'','s'"},
+                    ItemsCase{"'", "'\\''"}, ItemsCase{"\\", "'\\\\'"}, ItemsCase{"\n", "'\\n'"},
+                    ItemsCase{"\r", "'\\r'"}, ItemsCase{"\0"s, "'\\x00'"},
+                    ItemsCase{"it's", "'i','t','\\'','s'"},
                     // Other control characters and high bytes stand unchanged.
                     ItemsCase{"\t\x7f\xa0\xff", "'\t','\x7f','\xa0','\xff'"}));
 
@@ -147,13 +146,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LineCase{"Apostrophe", "o'neil@x", "f", "Ann's page", "'o','\\'','n','e','i','l','@','x'",
                  "f", "'A','n','n','\\'','s',' ','p','a','g','e'"},
-        LineCase{"Backslash", "a\\b", "c\\d", "e\\f", "'a','\\\\','b'", "c\\d",
-                 "'e','\\\\','f'"},
-        LineCase{"DoubleQuote", "\"q\"", "x\"y", "say \"hi\"", "'&quot;','q','&quot;'",
-                 "x&quot;y", "'s','a','y',' ','\"','h','i','\"'"},
-        LineCase{"Markup", "a<b>&c", "<f>&", "<b>&amp;</b>",
-                 "'a','&lt;','b','&gt;','&amp;','c'", "&lt;f&gt;&amp;",
-                 "'<','b','>','&','a','m','p',';','<','/','b','>'"},
+        LineCase{"Backslash", "a\\b", "c\\d", "e\\f", "'a','\\\\','b'", "c\\d", "'e','\\\\','f'"},
+        LineCase{"DoubleQuote", "\"q\"", "x\"y", "say \"hi\"", "'&quot;','q','&quot;'", "x&quot;y",
+                 "'s','a','y',' ','\"','h','i','\"'"},
+        LineCase{"Markup", "a<b>&c", "<f>&", "<b>&amp;</b>", "'a','&lt;','b','&gt;','&amp;','c'",
+                 "&lt;f&gt;&amp;", "'<','b','>','&','a','m','p',';','<','/','b','>'"},
         LineCase{"LineBreaks", "a\r\nb", "c\r\nd", "e\nf\rg", "'a','\\r','\\n','b'", "c\r\nd",
                  "'e','\\n','f','\\r','g'"},
         LineCase{"ZeroByte", "a\0b"s, "c\0d"s, "e\0f"s, "'a','\\x00','b'", "c\0d"s,

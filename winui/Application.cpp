@@ -1,0 +1,220 @@
+#include "Application.h"
+
+#include "ApplicationWindow.h"
+#include "FailureText.h"
+#include "Form.h"
+#include "ModalDisabler.h"
+#include "Title.h"
+
+TApplication Application;
+
+namespace {
+
+bool IsLeadByte(char c) {
+    return IsDBCSLeadByte(static_cast<BYTE>(c)) != FALSE;
+}
+
+void LowerCase(std::string& text) {
+    if (!text.empty())
+        CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
+}
+
+std::string ModuleTitle() {
+    char path[MAX_PATH + 1] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    OemToCharA(path, path);
+    return TitleFromPath(path, IsLeadByte, LowerCase);
+}
+
+HICON LoadProgramIcon(int size) {
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    auto icon = static_cast<HICON>(LoadImageA(instance, "MAINICON", IMAGE_ICON, size, size, 0));
+    if (!icon)
+        icon = static_cast<HICON>(
+            LoadImageA(nullptr, MAKEINTRESOURCEA(32512), IMAGE_ICON, size, size, LR_SHARED));
+    return icon;
+}
+
+// The windows that the application window owns, in the system's order.
+std::vector<HWND> OwnedWindows(HWND owner) {
+    struct Search {
+        HWND owner;
+        std::vector<HWND> found;
+    } search{owner, {}};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM context) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(context);
+            if (GetWindow(window, GW_OWNER) == s->owner)
+                s->found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+} // namespace
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() = default;
+
+HWND TApplication::Handle() const {
+    return window_ ? window_->Handle() : nullptr;
+}
+
+void TApplication::Open(int showRequest) {
+    showRequest_ = showRequest;
+    title_ = ModuleTitle();
+    icon_ = LoadProgramIcon(GetSystemMetrics(SM_CXICON));
+    smallIcon_ = LoadProgramIcon(GetSystemMetrics(SM_CXSMICON));
+    window_ = std::make_unique<ApplicationWindow>();
+    window_->SetText(title_);
+    window_->Handle();
+}
+
+void TApplication::Close() {
+    if (window_ && window_->HandleAllocated())
+        for (HWND window : OwnedWindows(window_->Handle()))
+            ShowWindow(window, SW_HIDE);
+    while (!Components().empty())
+        delete Components().back();
+    mainForm_ = nullptr;
+    window_.reset();
+    if (icon_)
+        DestroyIcon(icon_);
+    if (smallIcon_)
+        DestroyIcon(smallIcon_);
+    icon_ = smallIcon_ = nullptr;
+}
+
+void TApplication::Initialize() {}
+
+void TApplication::FormCreated(TForm& form) {
+    if (mainForm_)
+        return;
+    mainForm_ = &form;
+    form.Handle();
+    // The main window has no icon of its own; it shows the program's.
+    SendMessageA(form.Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+    SendMessageA(form.Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+}
+
+void TApplication::Run() {
+    if (!mainForm_)
+        return;
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    switch (showRequest_) {
+    case SW_SHOWMAXIMIZED:
+        mainForm_->Show(SW_SHOWMAXIMIZED);
+        mainFormShown_ = true;
+        break;
+    case SW_SHOWMINNOACTIVE:
+        ShowWindow(Handle(), SW_SHOWMINNOACTIVE);
+        break;
+    default:
+        mainForm_->Show();
+        mainFormShown_ = true;
+        break;
+    }
+    do
+        HandleMessage();
+    while (!terminated_);
+}
+
+void TApplication::Terminate() {
+    PostQuitMessage(0);
+}
+
+void TApplication::HandleMessage() {
+    try {
+        if (!ProcessMessage()) {
+            Idle();
+            if (!terminated_)
+                WaitMessage();
+        }
+    } catch (...) {
+        HandleException(this);
+    }
+}
+
+bool TApplication::ProcessMessage() {
+    MSG message;
+    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        return false;
+    if (message.message == WM_QUIT) {
+        terminated_ = true;
+        return true;
+    }
+    if (!IsPreProcessed(message)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return true;
+}
+
+bool TApplication::IsPreProcessed(const MSG& message) {
+    auto* form = dynamic_cast<TForm*>(TControl::FromHandle(GetAncestor(message.hwnd, GA_ROOT)));
+    return form && form->IsDialogKey(message);
+}
+
+void TApplication::Idle() {
+    if (OnIdle)
+        OnIdle(this);
+}
+
+void TApplication::Minimize() {
+    hiddenWhileMinimized_.clear();
+    for (HWND window : OwnedWindows(Handle()))
+        if (IsWindowVisible(window)) {
+            hiddenWhileMinimized_.push_back(window);
+            ShowWindow(window, SW_HIDE);
+        }
+    ShowWindow(Handle(), SW_MINIMIZE);
+}
+
+void TApplication::Restore() {
+    ShowWindow(Handle(), SW_RESTORE);
+    if (!mainFormShown_ && mainForm_) {
+        mainFormShown_ = true;
+        mainForm_->Show();
+    }
+    for (HWND window : hiddenWhileMinimized_)
+        if (IsWindow(window))
+            ShowWindow(window, SW_SHOWNA);
+    hiddenWhileMinimized_.clear();
+    if (HWND last = GetLastActivePopup(Handle()); last != Handle())
+        SetForegroundWindow(last);
+}
+
+void TApplication::HandleException(TObject*) {
+    try {
+        // A pressed button or a drag in progress lets go before the box comes up.
+        if (HWND capture = GetCapture())
+            SendMessageA(capture, WM_CANCELMODE, 0, 0);
+        try {
+            throw;
+        } catch (const EAbort&) {
+        } catch (const Exception& failure) {
+            ShowException(failure);
+        } catch (const std::bad_alloc&) {
+            ShowException(EOutOfResources("Out of memory"));
+        } catch (const std::exception& failure) {
+            ShowException(Exception(failure.what()));
+        }
+    } catch (...) {
+        // Showing the failure failed too; the loop goes on regardless.
+    }
+}
+
+void TApplication::ShowException(const Exception& failure) {
+    const std::string text = FailureBoxText(failure.Message());
+    HWND active = GetActiveWindow();
+    {
+        ModalDisabler others(nullptr);
+        MessageBoxA(active ? active : Handle(), text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+    }
+    if (active && IsWindow(active))
+        SetActiveWindow(active);
+}

@@ -1,0 +1,98 @@
+// The application object: start-up and shutdown, the one message loop, the hidden window
+// that stands for the program on the taskbar, and the failure handler that every window
+// procedure and the loop's idle work hand their failures to.
+#pragma once
+
+#include "Component.h"
+#include "Exceptions.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+class TForm;
+class ApplicationWindow;
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    // Runs a start-up hook where a unit installed one; none does.
+    void Initialize();
+
+    // Creates a form owned by the application; the reference is set before the form's
+    // construction runs and cleared if that fails. The first form becomes MainForm, its
+    // window created at once, hidden.
+    template <class TFormClass> void CreateForm(TFormClass*& reference);
+
+    // Shows the main form as the start-up request asks and runs the message loop until the
+    // terminated flag is set.
+    void Run();
+    // Posts the quit request; the loop ends when it fetches it.
+    void Terminate();
+
+    // Called from within a catch block: shows the failure being handled, unless it is EAbort.
+    void HandleException(TObject* Sender);
+    void ShowException(const Exception& failure);
+
+    // One turn of the loop: one message, or the idle work and a wait for the next message.
+    void HandleMessage();
+
+    const std::string& Title() const { return title_; }
+    HICON Icon() const { return icon_; }
+    HICON SmallIcon() const { return smallIcon_; }
+    TForm* MainForm() const { return mainForm_; }
+    bool Terminated() const { return terminated_; }
+    HWND Handle() const;
+
+    // Runs each time the queue has run empty, before the loop waits.
+    TNotifyEvent OnIdle;
+
+    // The whole program to the taskbar and back.
+    void Minimize();
+    void Restore();
+    // The user's session ends: the loop is to stop after the current message.
+    void EndSession() { terminated_ = true; }
+
+    const char* ClassName() const override { return "TApplication"; }
+
+    // The platform's start-up and shutdown around the program's main routine.
+    void Open(int showRequest);
+    void Close();
+
+private:
+    bool ProcessMessage();
+    bool IsPreProcessed(const MSG& message);
+    void Idle();
+    void FormCreated(TForm& form);
+
+    std::string title_;
+    HICON icon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+    int showRequest_ = SW_SHOWDEFAULT;
+    bool mainFormShown_ = false;
+    std::vector<HWND> hiddenWhileMinimized_;
+    std::unique_ptr<ApplicationWindow> window_;
+};
+
+extern TApplication Application;
+
+template <class TFormClass> void TApplication::CreateForm(TFormClass*& reference) {
+    void* storage = ::operator new(sizeof(TFormClass));
+    reference = static_cast<TFormClass*>(storage);
+    TFormClass* form = nullptr;
+    try {
+        form = new (storage) TFormClass(this);
+    } catch (...) {
+        reference = nullptr;
+        ::operator delete(storage);
+        throw;
+    }
+    FormCreated(*form);
+}

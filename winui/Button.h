@@ -1,0 +1,35 @@
+// A push button and a two-state check box. A button clicks on the mouse, and on Enter or
+// Space while it has the focus.
+#pragma once
+
+#include "Control.h"
+
+class TButton : public TControl {
+public:
+    explicit TButton(TComponent* Owner);
+    const char* ClassName() const override { return "TButton"; }
+    bool PressedByEnter() override;
+
+protected:
+    void FillCreateParams(CreateParams& params) override;
+    void Notify(WORD code) override;
+};
+
+class TCheckBox : public TControl {
+public:
+    explicit TCheckBox(TComponent* Owner);
+    const char* ClassName() const override { return "TCheckBox"; }
+
+    bool Checked() const;
+    void SetChecked(bool checked);
+
+    bool SetProperty(const std::string& name, const PropertyValue& value) override;
+
+protected:
+    void FillCreateParams(CreateParams& params) override;
+    void AfterCreate() override;
+    void Notify(WORD code) override;
+
+private:
+    bool checked_ = false;
+};

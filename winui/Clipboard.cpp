@@ -1,0 +1,62 @@
+#include "Clipboard.h"
+
+#include "Application.h"
+#include "Exceptions.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace {
+
+// Other programs hold the clipboard for a moment after each change, to read it; a few short
+// tries ride that out, while a clipboard that stays held fails soon.
+bool OpenClipboardBriefly(HWND owner) {
+    constexpr int tries = 5;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (OpenClipboard(owner))
+            return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+class OpenedClipboard {
+public:
+    OpenedClipboard() {
+        // Opened with an owner: EmptyClipboard fails on Windows for a clipboard opened
+        // without one.
+        if (!OpenClipboardBriefly(Application.Handle()))
+            throw EClipboardException("Cannot open clipboard");
+    }
+    ~OpenedClipboard() { CloseClipboard(); }
+    OpenedClipboard(const OpenedClipboard&) = delete;
+    OpenedClipboard& operator=(const OpenedClipboard&) = delete;
+};
+
+} // namespace
+
+void TClipboard::SetAsText(const std::string& text) {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (!memory)
+        throw EOutOfResources("Out of memory");
+    if (void* bytes = GlobalLock(memory)) {
+        std::memcpy(bytes, text.c_str(), text.size() + 1);
+        GlobalUnlock(memory);
+    }
+    try {
+        OpenedClipboard clipboard;
+        EmptyClipboard();
+        // Once SetClipboardData succeeds the system owns the memory.
+        if (!SetClipboardData(CF_TEXT, memory))
+            throw EClipboardException("Cannot put the text on the clipboard");
+    } catch (...) {
+        GlobalFree(memory);
+        throw;
+    }
+}
+
+TClipboard& Clipboard() {
+    static TClipboard clipboard;
+    return clipboard;
+}

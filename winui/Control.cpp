@@ -1,0 +1,377 @@
+#include "Control.h"
+
+#include "Application.h"
+#include "Exceptions.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+constexpr const char* boundObjectProperty = "Mirevox.Control";
+constexpr int firstControlId = 100; // clear of IDOK and IDCANCEL, which dialog keys send
+
+// The system procedure behind each superclassed class, by our class name.
+std::map<std::string, WNDPROC>& BaseProcedures() {
+    static std::map<std::string, WNDPROC> procedures;
+    return procedures;
+}
+
+TColor ColorValue(const PropertyValue& value) {
+    if (value.kind == PropertyValue::Kind::Integer)
+        return static_cast<TColor>(IntegerValue(value));
+    const std::string& name = IdentifierValue(value);
+    static const std::map<std::string, TColor> names = {
+        {"clBtnFace", clBtnFace},       {"clWindow", clWindow},
+        {"clWindowText", clWindowText}, {"clActiveCaption", clActiveCaption},
+        {"clBlack", 0x000000},          {"clWhite", 0xFFFFFF}};
+    const auto found = names.find(name);
+    if (found == names.end())
+        throw EReadError("Unknown colour " + name);
+    return found->second;
+}
+
+bool SetFontProperty(TFont& font, const std::string& name, const PropertyValue& value) {
+    if (name == "Font.Name")
+        font.Name = StringValue(value);
+    else if (name == "Font.Height")
+        font.Height = IntegerValue(value);
+    else if (name == "Font.Color")
+        font.Color = ColorValue(value);
+    else if (name == "Font.Charset") {
+        if (value.kind == PropertyValue::Kind::Identifier && value.text == "DEFAULT_CHARSET")
+            font.Charset = DEFAULT_CHARSET;
+        else if (value.kind == PropertyValue::Kind::Identifier && value.text == "ANSI_CHARSET")
+            font.Charset = ANSI_CHARSET;
+        else {
+            const int charset = IntegerValue(value);
+            if (charset < 0 || charset > 255)
+                throw EReadError("Character set out of range");
+            font.Charset = static_cast<BYTE>(charset);
+        }
+    } else if (name == "Font.Style") {
+        font.Underline = false;
+        for (const std::string& style : SetValue(value)) {
+            if (style != "fsUnderline")
+                throw EReadError("Unsupported font style " + style);
+            font.Underline = true;
+        }
+    } else
+        return false;
+    font.Changed();
+    return true;
+}
+
+} // namespace
+
+TControl::TControl(TComponent* Owner) : TComponent(Owner) {}
+
+TControl::~TControl() {
+    DestroyHandle();
+    SetParent(nullptr);
+    for (TControl* control : controls_)
+        control->parent_ = nullptr;
+}
+
+TControl* TControl::FromHandle(HWND window) {
+    return window ? static_cast<TControl*>(GetPropA(window, boundObjectProperty)) : nullptr;
+}
+
+HWND TControl::Handle() {
+    if (!handle_) {
+        CreateParams params;
+        if (parent_)
+            params.parent = parent_->Handle();
+        // The parent's creation makes all its children, this one among them.
+        if (handle_)
+            return handle_;
+        FillCreateParams(params);
+        CreateWnd(params);
+        AfterCreate();
+    }
+    return handle_;
+}
+
+void TControl::DestroyHandle() {
+    if (handle_)
+        DestroyWindow(handle_);
+}
+
+WNDPROC TControl::DefaultProcedure(const CreateParams& params) {
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    if (GetClassInfoExA(instance, params.className, &windowClass))
+        return params.baseClass ? BaseProcedures()[params.className] : DefWindowProcA;
+
+    if (params.baseClass) {
+        if (!GetClassInfoExA(nullptr, params.baseClass, &windowClass))
+            throw EOutOfResources("Error creating window class");
+        BaseProcedures()[params.className] = windowClass.lpfnWndProc;
+        windowClass.style &= ~static_cast<UINT>(CS_GLOBALCLASS);
+    } else {
+        windowClass.style = params.classStyle;
+        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    }
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = LayerWindowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = params.className;
+    if (!RegisterClassExA(&windowClass))
+        throw EOutOfResources("Error creating window class");
+    return params.baseClass ? BaseProcedures()[params.className] : DefWindowProcA;
+}
+
+void TControl::CreateWnd(const CreateParams& params) {
+    defaultProcedure_ = DefaultProcedure(params);
+    const RECT rect = WindowRect();
+    HMENU id = nullptr;
+    if (parent_) {
+        const auto index = std::find(parent_->controls_.begin(), parent_->controls_.end(), this) -
+                           parent_->controls_.begin();
+        id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(firstControlId + index));
+    }
+    const DWORD style = params.style | (visible_ && parent_ ? WS_VISIBLE : 0);
+    CreateWindowExA(params.exStyle, params.className, text_.c_str(), style, rect.left, rect.top,
+                    rect.right - rect.left, rect.bottom - rect.top, params.parent, id,
+                    GetModuleHandleA(nullptr), this);
+    if (!handle_)
+        throw EOutOfResources("Error creating window " + Name());
+}
+
+void TControl::AfterCreate() {
+    SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), FALSE);
+    for (TControl* control : controls_)
+        control->Handle();
+}
+
+void TControl::Attach(HWND window) {
+    handle_ = window;
+    SetPropA(window, boundObjectProperty, this);
+}
+
+void TControl::Detach() {
+    RemovePropA(handle_, boundObjectProperty);
+    handle_ = nullptr;
+}
+
+void TControl::SetParent(TControl* parent) {
+    if (parent_ == parent)
+        return;
+    if (parent_) {
+        auto& siblings = parent_->controls_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    parent_ = parent;
+    if (parent_)
+        parent_->controls_.push_back(this);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    BoundsChanged();
+    UpdateWindowBounds();
+}
+
+RECT TControl::WindowRect() const {
+    const POINT scroll = parent_ ? parent_->ScrollOffset() : POINT{0, 0};
+    RECT rect = BoundsRect();
+    if (align_ == alTop && parent_ && parent_->handle_) {
+        RECT client;
+        GetClientRect(parent_->handle_, &client);
+        rect.left = 0;
+        rect.right = client.right;
+        OffsetRect(&rect, 0, -scroll.y);
+        return rect;
+    }
+    OffsetRect(&rect, -scroll.x, -scroll.y);
+    return rect;
+}
+
+void TControl::UpdateWindowBounds() {
+    if (!handle_)
+        return;
+    const RECT rect = WindowRect();
+    SetWindowPos(handle_, nullptr, rect.left, rect.top, rect.right - rect.left,
+                 rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::string TControl::Text() const {
+    if (!handle_)
+        return text_;
+    const int length = GetWindowTextLengthA(handle_);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    const int copied = GetWindowTextA(handle_, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+    return text;
+}
+
+void TControl::SetText(const std::string& text) {
+    text_ = text;
+    if (handle_ && !SetWindowTextA(handle_, text.c_str()))
+        throw EOutOfResources("Cannot set the text of " + Name());
+}
+
+void TControl::SetVisible(bool visible) {
+    visible_ = visible;
+    if (handle_)
+        ShowWindow(handle_, visible ? SW_SHOW : SW_HIDE);
+}
+
+bool TControl::Enabled() const {
+    return !handle_ || IsWindowEnabled(handle_);
+}
+
+const TFont& TControl::Font() const {
+    if (parentFont_ && parent_)
+        return parent_->Font();
+    if (!font_)
+        font_ = std::make_unique<TFont>();
+    return *font_;
+}
+
+TFont& TControl::OwnFont() {
+    if (!font_)
+        font_ = std::make_unique<TFont>(Font());
+    parentFont_ = false;
+    return *font_;
+}
+
+void TControl::FontChanged() {
+    if (handle_) {
+        SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), TRUE);
+        BoundsChanged();
+        UpdateWindowBounds();
+    }
+    for (TControl* control : controls_)
+        if (control->parentFont_)
+            control->FontChanged();
+}
+
+bool TControl::Focused() const {
+    return handle_ && GetFocus() == handle_;
+}
+
+bool TControl::CanFocus() const {
+    return handle_ && IsWindowVisible(handle_) && IsWindowEnabled(handle_);
+}
+
+void TControl::SetFocus() {
+    ::SetFocus(Handle());
+}
+
+void TControl::Click() {
+    if (OnClick)
+        OnClick(this);
+}
+
+void TControl::Notify(WORD) {}
+
+HBRUSH TControl::ControlColor(HDC) {
+    return nullptr;
+}
+
+bool TControl::SetProperty(const std::string& name, const PropertyValue& value) {
+    if (name == "Left")
+        left_ = IntegerValue(value);
+    else if (name == "Top")
+        top_ = IntegerValue(value);
+    else if (name == "Width")
+        width_ = IntegerValue(value);
+    else if (name == "Height")
+        height_ = IntegerValue(value);
+    else if (name == "Caption" || name == "Text")
+        SetText(StringValue(value));
+    else if (name == "Hint")
+        hint_ = StringValue(value);
+    else if (name == "TabOrder")
+        tabOrder_ = IntegerValue(value);
+    else if (name == "TabStop")
+        tabStop_ = BooleanValue(value);
+    else if (name == "Visible")
+        visible_ = BooleanValue(value);
+    else if (name == "ParentFont")
+        parentFont_ = BooleanValue(value);
+    else if (name == "Align") {
+        const std::string& align = IdentifierValue(value);
+        if (align != "alTop" && align != "alNone")
+            throw EReadError("Unsupported alignment " + align);
+        align_ = align == "alTop" ? alTop : alNone;
+    } else if (name == "Cursor") {
+        const std::string& cursor = IdentifierValue(value);
+        if (cursor != "crHandPoint" && cursor != "crDefault")
+            throw EReadError("Unsupported cursor " + cursor);
+        cursor_ = cursor == "crHandPoint" ? IDC_HAND : nullptr;
+    } else if (name.rfind("Font.", 0) == 0) {
+        // A stored font setting makes the font the control's own, as ParentFont off does.
+        if (!SetFontProperty(OwnFont(), name, value))
+            return false;
+    } else
+        return TComponent::SetProperty(name, value);
+    return true;
+}
+
+bool TControl::SetEvent(const std::string& name, TNotifyEvent handler) {
+    if (name != "OnClick")
+        return false;
+    OnClick = std::move(handler);
+    return true;
+}
+
+LRESULT TControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProcA(defaultProcedure_, handle_, message, wParam, lParam);
+}
+
+LRESULT TControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        // Standard controls tell their parent; the control itself decides what it means.
+        if (TControl* control = FromHandle(reinterpret_cast<HWND>(lParam));
+            control && control != this) {
+            control->Notify(HIWORD(wParam));
+            return 0;
+        }
+        break;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        if (TControl* control = FromHandle(reinterpret_cast<HWND>(lParam)); control)
+            if (HBRUSH brush = control->ControlColor(reinterpret_cast<HDC>(wParam)))
+                return reinterpret_cast<LRESULT>(brush);
+        break;
+    case WM_SETCURSOR:
+        if (cursor_ && reinterpret_cast<HWND>(wParam) == handle_ && LOWORD(lParam) == HTCLIENT) {
+            ::SetCursor(LoadCursorA(nullptr, cursor_));
+            return TRUE;
+        }
+        break;
+    case WM_NCDESTROY: {
+        const LRESULT result = DefaultHandler(message, wParam, lParam);
+        Detach();
+        return result;
+    }
+    default:
+        break;
+    }
+    return DefaultHandler(message, wParam, lParam);
+}
+
+LRESULT CALLBACK LayerWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    TControl* control = TControl::FromHandle(window);
+    if (!control) {
+        // A top-level window hears WM_GETMINMAXINFO before WM_NCCREATE.
+        if (message != WM_NCCREATE)
+            return DefWindowProcA(window, message, wParam, lParam);
+        control = static_cast<TControl*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        control->Attach(window);
+    }
+    try {
+        return control->WndProc(message, wParam, lParam);
+    } catch (...) {
+        Application.HandleException(control);
+        return 0;
+    }
+}

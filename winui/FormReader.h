@@ -1,0 +1,60 @@
+// Builds a form's components from its description: each component created by its class
+// name, its properties set by name, the form's fields and handlers bound by name.
+#pragma once
+
+#include "Component.h"
+#include "FormDescription.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+// The names under which a form offers its component fields and event handlers to its
+// description, in place of run-time type information.
+class TPublished {
+public:
+    template <class TField> void Field(const std::string& name, TField*& field) {
+        fields_[name] = [&field](TComponent* component) {
+            auto* typed = dynamic_cast<TField*>(component);
+            if (typed)
+                field = typed;
+            return typed != nullptr;
+        };
+    }
+    void Handler(const std::string& name, TNotifyEvent handler) {
+        handlers_[name] = std::move(handler);
+    }
+    template <class TOwner>
+    void Handler(const std::string& name, TOwner* owner, void (TOwner::*method)(TObject*)) {
+        Handler(name, [owner, method](TObject* Sender) { (owner->*method)(Sender); });
+    }
+
+private:
+    friend class FormReader;
+    std::map<std::string, std::function<bool(TComponent*)>> fields_;
+    std::map<std::string, TNotifyEvent> handlers_;
+};
+
+struct FormReaderClasses {
+    // A new component of the named class owned by `owner`, or null for an unknown class.
+    std::function<TComponent*(const std::string& className, TComponent& owner)> create;
+    // Places a new component on the form.
+    std::function<void(TComponent& component)> adopt;
+};
+
+class FormReader {
+public:
+    FormReader(TComponent& form, const TPublished& published, FormReaderClasses classes)
+        : form_(form), published_(published), classes_(std::move(classes)) {}
+
+    // Raises EReadError naming the line and what is wrong with it.
+    void Read(std::string_view description);
+
+private:
+    void SetProperties(TComponent& component, const ObjectEntry& entry);
+    void CreateComponent(const ObjectEntry& entry);
+
+    TComponent& form_;
+    const TPublished& published_;
+    FormReaderClasses classes_;
+};

@@ -1,0 +1,110 @@
+#include "Label.h"
+
+#include "Exceptions.h"
+#include "Form.h"
+
+UINT TLabel::DrawFlags() const {
+    UINT flags = DT_NOPREFIX | DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE);
+    if (alignment_ == taRightJustify)
+        flags |= DT_RIGHT;
+    else if (alignment_ == taCenter)
+        flags |= DT_CENTER;
+    return flags;
+}
+
+void TLabel::FillCreateParams(CreateParams& params) {
+    params.className = ClassName();
+    params.classStyle = CS_DBLCLKS;
+}
+
+// A label is as large as its text; one aligned to the top keeps the parent's width and
+// takes the height of its text.
+void TLabel::AdjustSizeToFont() {
+    if (wordWrap_)
+        return;
+    const std::string text = Text();
+    const SIZE extent = TextExtent(Font(), text.empty() ? " " : text);
+    const int width = text.empty() ? 0 : static_cast<int>(extent.cx);
+    const int height = static_cast<int>(extent.cy);
+    if (Align() == alTop)
+        SetBounds(Left(), Top(), Width(), height);
+    else if (alignment_ == taRightJustify)
+        SetBounds(Left() + Width() - width, Top(), width, height);
+    else
+        SetBounds(Left(), Top(), width, height);
+}
+
+void TLabel::Paint(HDC dc) {
+    RECT client;
+    GetClientRect(Handle(), &client);
+    // The form's plain background behind the text, so the label looks transparent.
+    const auto* form = dynamic_cast<const TForm*>(Parent());
+    FillRect(dc, &client, ColorBrush(form ? form->Color() : clBtnFace));
+    const std::string text = Text();
+    HGDIOBJ previous = SelectObject(dc, Font().Handle());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ColorToRGB(Font().Color));
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &client, DrawFlags());
+    SelectObject(dc, previous);
+}
+
+bool TLabel::SetProperty(const std::string& name, const PropertyValue& value) {
+    if (name != "Alignment")
+        return TControl::SetProperty(name, value);
+    const std::string& alignment = IdentifierValue(value);
+    if (alignment == "taLeftJustify")
+        alignment_ = taLeftJustify;
+    else if (alignment == "taRightJustify")
+        alignment_ = taRightJustify;
+    else if (alignment == "taCenter")
+        alignment_ = taCenter;
+    else
+        throw EReadError("Unknown alignment " + alignment);
+    return true;
+}
+
+LRESULT TLabel::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(Handle(), &paint);
+        Paint(dc);
+        EndPaint(Handle(), &paint);
+        return 0;
+    }
+    case WM_SETTEXT: {
+        const LRESULT result = TControl::WndProc(message, wParam, lParam);
+        InvalidateRect(Handle(), nullptr, FALSE);
+        return result;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        pressed_ = true;
+        clickOnRelease_ = message == WM_LBUTTONDOWN;
+        SetCapture(Handle());
+        return 0;
+    case WM_LBUTTONUP: {
+        const bool click = pressed_ && clickOnRelease_;
+        pressed_ = false;
+        if (GetCapture() == Handle())
+            ReleaseCapture();
+        RECT client;
+        GetClientRect(Handle(), &client);
+        const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (click && PtInRect(&client, at))
+            Click();
+        return 0;
+    }
+    case WM_CANCELMODE:
+    case WM_CAPTURECHANGED:
+        pressed_ = false;
+        break;
+    case WM_NCHITTEST:
+        return HTCLIENT;
+    default:
+        break;
+    }
+    return TControl::WndProc(message, wParam, lParam);
+}

@@ -1,0 +1,8 @@
+// Line breaks as an edit control keeps them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Every lone CR and every lone LF becomes CR LF; CR LF pairs stay as they are.
+std::string WithCrLfLineBreaks(std::string_view text);

@@ -1,0 +1,71 @@
+#include "Memo.h"
+
+#include "Exceptions.h"
+#include "LineBreaks.h"
+
+TMemo::TMemo(TComponent* Owner) : TControl(Owner) {
+    SetTabStop(true);
+}
+
+void TMemo::FillCreateParams(CreateParams& params) {
+    params.className = ClassName();
+    params.baseClass = "EDIT";
+    params.style |= WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL;
+    if (!wordWrap_)
+        params.style |= ES_AUTOHSCROLL;
+    if (readOnly_)
+        params.style |= ES_READONLY;
+    params.exStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TMemo::AfterCreate() {
+    TControl::AfterCreate();
+    SetCapacity(0);
+}
+
+void TMemo::SetCapacity(std::size_t characters) {
+    SendMessageA(Handle(), EM_SETLIMITTEXT, characters, 0);
+}
+
+std::size_t TMemo::Capacity() const {
+    return static_cast<std::size_t>(SendMessageA(HandleIfAllocated(), EM_GETLIMITTEXT, 0, 0));
+}
+
+void TMemo::SetLinesText(const std::string& text) {
+    const std::string lines = WithCrLfLineBreaks(text);
+    if (lines == Text())
+        return;
+    // WM_SETTEXT ignores the limit that typing obeys; the memo's capacity is checked here.
+    if (lines.size() > Capacity() ||
+        !SendMessageA(Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lines.c_str())))
+        throw EOutOfResources("Text exceeds memo capacity");
+    SendMessageA(Handle(), EM_SETSEL, 0, 0);
+    SendMessageA(Handle(), EM_SCROLLCARET, 0, 0);
+}
+
+bool TMemo::SetProperty(const std::string& name, const PropertyValue& value) {
+    if (name == "ReadOnly")
+        readOnly_ = BooleanValue(value);
+    else if (name == "WordWrap")
+        wordWrap_ = BooleanValue(value);
+    else if (name == "ScrollBars") {
+        if (IdentifierValue(value) != "ssNone")
+            throw EReadError("Unsupported scroll bars " + value.text);
+    } else
+        return TControl::SetProperty(name, value);
+    return true;
+}
+
+// A read-only edit control asks for the grey of a static one; a memo keeps the window colour.
+HBRUSH TMemo::ControlColor(HDC dc) {
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    return GetSysColorBrush(COLOR_WINDOW);
+}
+
+LRESULT TMemo::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_GETDLGCODE)
+        return TControl::WndProc(message, wParam, lParam) &
+               ~static_cast<LRESULT>(DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
+    return TControl::WndProc(message, wParam, lParam);
+}
