@@ -35,21 +35,22 @@ HICON LoadProgramIcon(int size) {
     return icon;
 }
 
+struct OwnedWindowSearch {
+    HWND owner;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectOwnedWindow(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<OwnedWindowSearch*>(context);
+    if (GetWindow(window, GW_OWNER) == search->owner)
+        search->found.push_back(window);
+    return TRUE;
+}
+
 // The windows that the application window owns, in the system's order.
 std::vector<HWND> OwnedWindows(HWND owner) {
-    struct Search {
-        HWND owner;
-        std::vector<HWND> found;
-    } search{owner, {}};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM context) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(context);
-            if (GetWindow(window, GW_OWNER) == s->owner)
-                s->found.push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    OwnedWindowSearch search{owner, {}};
+    EnumThreadWindows(GetCurrentThreadId(), CollectOwnedWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

@@ -1,15 +1,7 @@
 #include "ModalDisabler.h"
 
 ModalDisabler::ModalDisabler(HWND keep) : keep_(keep) {
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM context) -> BOOL {
-            auto* self = reinterpret_cast<ModalDisabler*>(context);
-            if (window != self->keep_ && IsWindowVisible(window) && IsWindowEnabled(window))
-                self->disabled_.push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(this));
+    EnumThreadWindows(GetCurrentThreadId(), Collect, reinterpret_cast<LPARAM>(this));
     for (HWND window : disabled_)
         EnableWindow(window, FALSE);
 }
@@ -18,4 +10,11 @@ ModalDisabler::~ModalDisabler() {
     for (HWND window : disabled_)
         if (IsWindow(window))
             EnableWindow(window, TRUE);
+}
+
+BOOL CALLBACK ModalDisabler::Collect(HWND window, LPARAM context) {
+    auto* self = reinterpret_cast<ModalDisabler*>(context);
+    if (window != self->keep_ && IsWindowVisible(window) && IsWindowEnabled(window))
+        self->disabled_.push_back(window);
+    return TRUE;
 }

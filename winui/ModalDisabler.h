@@ -14,6 +14,8 @@ public:
     ModalDisabler& operator=(const ModalDisabler&) = delete;
 
 private:
+    static BOOL CALLBACK Collect(HWND window, LPARAM context);
+
     HWND keep_;
     std::vector<HWND> disabled_;
 };
