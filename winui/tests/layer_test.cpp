@@ -1,0 +1,179 @@
+// The layer's own behaviour under Wine: ownership, form creation, the failure barrier in the
+// window procedure, the idle work and the memo's capacity.
+#include "winui/Application.h"
+#include "winui/Button.h"
+#include "winui/Form.h"
+#include "winui/Memo.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+class LayerTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { Application.Open(SW_SHOWNORMAL); }
+    static void TearDownTestSuite() { Application.Close(); }
+};
+
+// A form built in code, as the message dialog is, with one memo and one button.
+class TestForm : public TForm {
+public:
+    explicit TestForm(TComponent* Owner) : TForm(Owner) {
+        memo = new TMemo(this);
+        memo->SetParent(this);
+        memo->SetBounds(0, 0, 200, 100);
+        button = new TButton(this);
+        button->SetParent(this);
+        button->SetBounds(0, 110, 80, 24);
+    }
+    const char* ClassName() const override { return "TestForm"; }
+    TMemo* memo;
+    TButton* button;
+};
+
+class FailingForm : public TForm {
+public:
+    explicit FailingForm(TComponent* Owner) : TForm(Owner) {
+        throw std::runtime_error("construction fails");
+    }
+    const char* ClassName() const override { return "FailingForm"; }
+};
+
+class Recorder : public TComponent {
+public:
+    Recorder(TComponent* Owner, std::vector<std::string>& log, std::string name)
+        : TComponent(Owner), log_(log) {
+        SetName(std::move(name));
+    }
+    ~Recorder() override { log_.push_back(Name()); }
+    const char* ClassName() const override { return "Recorder"; }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+TEST_F(LayerTest, OwnerDestroysWhatItOwnsLastCreatedFirst) {
+    std::vector<std::string> destroyed;
+    std::vector<std::string> ownerDestroyed;
+    auto* owner = new Recorder(nullptr, ownerDestroyed, "owner");
+    new Recorder(owner, destroyed, "first");
+    auto* second = new Recorder(owner, destroyed, "second");
+    new Recorder(owner, destroyed, "third");
+    delete second;
+    EXPECT_EQ(owner->Components().size(), 2u);
+    EXPECT_EQ(owner->FindComponent("second"), nullptr);
+    delete owner;
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"second", "third", "first"}));
+    EXPECT_EQ(ownerDestroyed, (std::vector<std::string>{"owner"}));
+}
+
+TEST_F(LayerTest, CreateFormClearsTheReferenceWhenConstructionFails) {
+    FailingForm* failing = reinterpret_cast<FailingForm*>(1);
+    const std::size_t owned = Application.Components().size();
+    EXPECT_THROW(Application.CreateForm(failing), std::runtime_error);
+    EXPECT_EQ(failing, nullptr);
+    EXPECT_EQ(Application.Components().size(), owned);
+}
+
+TEST_F(LayerTest, FirstCreatedFormIsTheMainFormWithAHiddenWindowOwnedByTheApplication) {
+    TestForm* form = nullptr;
+    Application.CreateForm(form);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Application.MainForm(), form);
+    ASSERT_TRUE(form->HandleAllocated());
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
+    EXPECT_EQ(GetWindow(form->Handle(), GW_OWNER), Application.Handle());
+    TestForm* second = nullptr;
+    Application.CreateForm(second);
+    EXPECT_EQ(Application.MainForm(), form);
+    delete second;
+}
+
+TEST_F(LayerTest, AFailureInAHandlerStopsAtTheWindowProcedure) {
+    TestForm form(nullptr);
+    int clicks = 0;
+    form.button->OnClick = [&clicks](TObject*) {
+        ++clicks;
+        throw EAbort("silent");
+    };
+    form.Handle();
+    // The click runs inside Windows' own frames; the failure must not unwind through them.
+    SendMessageA(form.button->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(LayerTest, IdleWorkRunsOnceEachTimeTheQueueRunsEmpty) {
+    MSG pending;
+    while (PeekMessageA(&pending, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    int idle = 0;
+    // Posting from the idle work lets the loop's wait end, so each turn returns.
+    Application.OnIdle = [&idle](TObject*) {
+        ++idle;
+        PostMessageA(Application.Handle(), WM_NULL, 0, 0);
+    };
+    Application.HandleMessage(); // empty queue: idle work, then the wait ends on its message
+    EXPECT_EQ(idle, 1);
+    Application.HandleMessage(); // that message: no idle work
+    EXPECT_EQ(idle, 1);
+    Application.HandleMessage();
+    EXPECT_EQ(idle, 2);
+    Application.HandleMessage();
+    Application.OnIdle = nullptr;
+}
+
+TEST_F(LayerTest, AFailureInTheIdleWorkGoesToTheFailureHandler) {
+    MSG pending;
+    while (PeekMessageA(&pending, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    int idle = 0;
+    Application.OnIdle = [&idle](TObject*) {
+        ++idle;
+        throw EAbort("silent");
+    };
+    Application.HandleMessage(); // returns: the failure stopped in the loop
+    Application.OnIdle = nullptr;
+    EXPECT_EQ(idle, 1);
+    EXPECT_FALSE(Application.Terminated());
+}
+
+TEST_F(LayerTest, MemoRaisesWhenTheTextExceedsItsCapacityAndKeepsWhatItHeld) {
+    TestForm form(nullptr);
+    form.Handle();
+    form.memo->SetLinesText("kept");
+    form.memo->SetCapacity(10);
+    try {
+        form.memo->SetLinesText("eleven char");
+        FAIL() << "no failure";
+    } catch (const EOutOfResources& failure) {
+        EXPECT_EQ(failure.Message(), "Text exceeds memo capacity");
+    }
+    EXPECT_EQ(form.memo->Text(), "kept");
+    form.memo->SetLinesText("ten chars.");
+    EXPECT_EQ(form.memo->Text(), "ten chars.");
+}
+
+TEST_F(LayerTest, MemoTakesLineBreaksAsCrLfAndLeavesIdenticalTextAlone) {
+    TestForm form(nullptr);
+    form.Handle();
+    form.memo->SetLinesText("a\nb\rc\r\nd");
+    EXPECT_EQ(form.memo->Text(), "a\r\nb\r\nc\r\nd");
+    SendMessageA(form.memo->Handle(), EM_SETSEL, 2, 5);
+    form.memo->SetLinesText("a\nb\rc\r\nd");
+    DWORD start = 0, end = 0;
+    SendMessageA(form.memo->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 2u);
+    EXPECT_EQ(end, 5u);
+    form.memo->SetLinesText("new");
+    SendMessageA(form.memo->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 0u);
+}
+
+} // namespace
