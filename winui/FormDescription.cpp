@@ -128,9 +128,19 @@ private:
         }
     }
 
-    // A long value may start on the line after the '='.
+    // A long text may start on the line after the '='; nothing else may.
     PropertyValue Value() {
-        SkipBlankLines();
+        SkipSpaces();
+        if (Peek() == '\r' || Peek() == '\n') {
+            const std::size_t lineEnd = at_;
+            const int line = line_;
+            SkipBlankLines();
+            if (Peek() != '\'' && Peek() != '#') {
+                at_ = lineEnd;
+                line_ = line;
+                Fail("Expected a value");
+            }
+        }
         PropertyValue value;
         const char c = Peek();
         if (c == '\'' || c == '#') {

@@ -159,6 +159,8 @@ const BadCase badDescriptions[] = {
     {"object a: T\n  Caption\nend\n", 2, "Expected '='"},
     {"object a: T\n  Caption = 'x' 5\nend\n", 2, "Unexpected text"},
     {"object a: T\n  X = ?\nend\n", 2, "Expected a value"},
+    {"object a: T\n  X =\nend\n", 2, "Expected a value"},
+    {"object a: T\n  X =\n  Y = 1\nend\n", 2, "Expected a value"},
     {"object a: T\n  S = [a, ]\nend\n", 2, "Expected a set element"},
     {"object a: T\n  S = [a b]\nend\n", 2, "Expected ','"},
     {"object a: T\n  S = [a,\n b]\nend\n", 2, "Expected a set element"},
