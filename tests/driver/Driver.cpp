@@ -106,6 +106,10 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
             return true;
         if (std::chrono::steady_clock::now() > end)
             return false;
+        // The program sends to the driver's clipboard owner window when it takes the
+        // clipboard over; it waits for the answer, so the driver answers while it waits.
+        MSG sent;
+        PeekMessageA(&sent, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

@@ -1,0 +1,107 @@
+// The Generate command seen from outside: the code it puts into the memo and on the clipboard.
+#include "RunningMirevox.h"
+#include "linkcode/linkcode.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+const std::string driverClipboardText = "put there by the test driver";
+
+class GenerateCommand : public ::testing::Test {
+protected:
+    const MainWindowControls& controls() const { return program.Controls(); }
+    std::string InitialCode() const {
+        return BuildLinkCode(initialRealAddress, initialFakeAddress, initialLinkText);
+    }
+    bool WaitForClipboard(const std::string& text) const {
+        return driver::WaitUntil([&] { return driver::ClipboardText() == text; });
+    }
+
+    RunningMirevox program;
+};
+
+TEST_F(GenerateCommand, PutsTheCodeOfTheInitialTextsIntoMemoAndClipboard) {
+    driver::SetClipboardText(driverClipboardText);
+    program.PressGenerate();
+    EXPECT_TRUE(program.WaitForCode(InitialCode())) << driver::Text(controls().code);
+    EXPECT_TRUE(WaitForClipboard(InitialCode())) << driver::ClipboardText();
+}
+
+TEST_F(GenerateCommand, LeavesTheClipboardAloneWhenAutoCopyIsCleared) {
+    SendMessageA(controls().autoCopy, BM_CLICK, 0, 0);
+    ASSERT_FALSE(Checked(controls().autoCopy));
+    driver::SetClipboardText(driverClipboardText);
+    program.PressGenerate();
+    ASSERT_TRUE(program.WaitForCode(InitialCode()));
+    program.Sync();
+    EXPECT_EQ(driver::ClipboardText(), driverClipboardText);
+}
+
+TEST_F(GenerateCommand, AgainWithTheSameTextsKeepsTheSelectionAndCopiesAgain) {
+    program.PressGenerate();
+    ASSERT_TRUE(program.WaitForCode(InitialCode()));
+    ASSERT_TRUE(WaitForClipboard(InitialCode()));
+    SendMessageA(controls().code, EM_SETSEL, 7, 42);
+    driver::SetClipboardText(driverClipboardText);
+
+    program.PressGenerate();
+    EXPECT_TRUE(WaitForClipboard(InitialCode())) << driver::ClipboardText();
+    EXPECT_EQ(driver::Text(controls().code), InitialCode());
+    EXPECT_EQ(Selection(controls().code), std::make_pair(7, 42));
+}
+
+struct Texts {
+    const char* name;
+    std::string realAddress;
+    std::string fakeAddress;
+    std::string linkText;
+};
+
+std::ostream& operator<<(std::ostream& out, const Texts& texts) {
+    return out << texts.name;
+}
+
+void Type(const RunningMirevox& program, const Texts& texts) {
+    const std::pair<HWND, const std::string*> boxes[] = {
+        {program.Controls().realAddress, &texts.realAddress},
+        {program.Controls().fakeAddress, &texts.fakeAddress},
+        {program.Controls().linkText, &texts.linkText}};
+    for (const auto& [box, text] : boxes)
+        SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text->c_str()));
+}
+
+TEST_F(GenerateCommand, OfEmptyBoxesGivesTheBareLineWithoutComplaint) {
+    Type(program, {"empty", "", "", ""});
+    program.PressGenerate();
+    ASSERT_TRUE(program.WaitForCode(BuildLinkCode("", "", ""))) << driver::Text(controls().code);
+    EXPECT_EQ(driver::Text(controls().code).size(), 206u);
+    program.Sync();
+    EXPECT_FALSE(program.ShowsMessageBox());
+}
+
+class GenerateWithTexts : public GenerateCommand, public ::testing::WithParamInterface<Texts> {};
+
+// The boxes' texts go to the generator as they stand, blanks around them included.
+TEST_P(GenerateWithTexts, GivesTheCodeOfTheTextsAsTyped) {
+    const Texts& texts = GetParam();
+    Type(program, texts);
+    const std::string expected =
+        BuildLinkCode(texts.realAddress, texts.fakeAddress, texts.linkText);
+
+    program.PressGenerate();
+    EXPECT_TRUE(program.WaitForCode(expected)) << driver::Text(controls().code);
+    EXPECT_TRUE(WaitForClipboard(expected)) << driver::ClipboardText();
+    program.Sync();
+    EXPECT_FALSE(program.ShowsMessageBox());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GenerateWithTexts,
+    ::testing::Values(Texts{"BlanksAround", "  a@b  ", "\t fake@spam.invalid \t", "  link text  "},
+                      Texts{"QuotesAndMarkup", "o'neil@example.com", "x\"y@z", "<b>&amp;\\</b>"}),
+    [](const ::testing::TestParamInfo<Texts>& param) { return std::string(param.param.name); });
+
+} // namespace
