@@ -2,7 +2,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -16,7 +21,9 @@ constexpr std::string_view pieceWriteLoop =
     "for(i=0;i<text.length;i++) {document.write(text[i])}</SCRIPT></A>";
 
 // Only this comparison counts as blank: code 127 and every byte from 128 up stay.
-constexpr bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
+constexpr bool IsTrimmed(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
 
 std::string_view Trim(std::string_view text) {
     std::size_t first = 0;
@@ -72,8 +79,8 @@ constexpr std::string_view ScriptInAttributeEscape(char c) {
 
 using Escape = std::string_view (*)(char);
 
-// The escapes as lookup tables: the loops below run over every byte of inputs that may
-// be many megabytes long, and a table keeps the common unescaped byte to one load.
+// The fake address's escapes as a lookup table: the loops below run over every byte of
+// inputs that may be many megabytes long, and a table keeps each byte to one load.
 struct EscapeTable {
     std::array<std::string_view, 256> text{};
     explicit constexpr EscapeTable(Escape escape) {
@@ -85,20 +92,52 @@ struct EscapeTable {
     }
 };
 
-constexpr EscapeTable scriptItem(ScriptEscape);
-constexpr EscapeTable attributeItem(ScriptInAttributeEscape);
+// A character's whole item with its comma, padded to a fixed length so that it is copied
+// in one move, without a loop or a branch; only the first `size` bytes count.
+struct Item {
+    std::array<char, 16> bytes{};
+    std::size_t size = 0;
+};
+
+// The items of all bytes for one place, as a lookup table like the one above.
+struct ItemTable {
+    std::array<Item, 256> items{};
+    explicit constexpr ItemTable(Escape escape) {
+        for (std::size_t b = 0; b < items.size(); ++b) {
+            const char c = static_cast<char>(b);
+            const std::string_view escaped = escape(c);
+            Item& item = items[b];
+            item.bytes[item.size++] = '\'';
+            if (escaped.empty())
+                item.bytes[item.size++] = c;
+            for (char e : escaped)
+                item.bytes[item.size++] = e;
+            item.bytes[item.size++] = '\'';
+            item.bytes[item.size++] = ',';
+        }
+    }
+    constexpr const Item& operator[](char c) const { return items[static_cast<unsigned char>(c)]; }
+};
+
+constexpr ItemTable scriptItem(ScriptEscape);
+constexpr ItemTable attributeItem(ScriptInAttributeEscape);
 constexpr EscapeTable attributeText(AttributeEscape);
 
-std::size_t ItemsSize(std::string_view text, const EscapeTable& escapes) {
-    if (text.empty())
-        return 0;
-    std::size_t size = 4 * text.size() - 1;
-    for (char c : text) {
-        const std::size_t escaped = escapes[c].size();
-        if (escaped != 0)
-            size += escaped - 1;
-    }
-    return size;
+// Items and blocks of items are written whole even where fewer bytes count. What runs
+// over is overwritten by what comes next, and the buffers end in this much spare room for
+// the last of it.
+constexpr std::size_t slack = 64;
+
+// How many bytes the items of the text take beyond four per character.
+std::size_t ItemsGrowth(std::string_view text, const ItemTable& items) {
+    std::size_t growth = 0;
+    for (char c : text)
+        growth += items[c].size - 4;
+    return growth;
+}
+
+std::size_t ItemsSize(std::string_view text, std::size_t growth) {
+    return text.empty() ? 0 : 4 * text.size() - 1 + growth;
 }
 
 std::size_t EscapedSize(std::string_view text, const EscapeTable& escapes) {
@@ -111,7 +150,74 @@ std::size_t EscapedSize(std::string_view text, const EscapeTable& escapes) {
     return size;
 }
 
-// Writes into a buffer already sized for everything it will receive.
+#if defined(__SSE2__)
+// A link text may run to megabytes, nearly all of it characters that stand for themselves.
+// 16-byte vector instructions find the few that do not, and write the plain items 16 at a
+// time.
+constexpr std::size_t vectorWidth = 16;
+
+// The characters whose script items are longer than four bytes.
+constexpr std::array<char, 5> scriptSpecials = {'\'', '\\', '\n', '\r', '\0'};
+
+constexpr bool ListsExactlyTheScriptSpecials() {
+    for (std::size_t b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        bool listed = false;
+        for (char special : scriptSpecials)
+            listed = listed || special == c;
+        if (listed != (scriptItem[c].size != 4))
+            return false;
+    }
+    return true;
+}
+static_assert(ListsExactlyTheScriptSpecials(), "scriptSpecials out of step with ScriptEscape");
+
+__m128i Load16(const char* chars) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars));
+}
+
+// For each of the 16 characters from `chars` on, how many bytes its item takes beyond four.
+__m128i ScriptGrowths(const char* chars) {
+    const __m128i text = Load16(chars);
+    __m128i growths = _mm_setzero_si128();
+    for (char c : scriptSpecials) {
+        const __m128i growth = _mm_set1_epi8(static_cast<char>(scriptItem[c].size - 4));
+        growths =
+            _mm_or_si128(growths, _mm_and_si128(_mm_cmpeq_epi8(text, _mm_set1_epi8(c)), growth));
+    }
+    return growths;
+}
+
+// Bit i is set where the i-th of the 16 characters from `chars` on is special.
+unsigned ScriptSpecialBits(const char* chars) {
+    const __m128i text = Load16(chars);
+    __m128i special = _mm_setzero_si128();
+    for (char c : scriptSpecials)
+        special = _mm_or_si128(special, _mm_cmpeq_epi8(text, _mm_set1_epi8(c)));
+    return static_cast<unsigned>(_mm_movemask_epi8(special));
+}
+
+std::size_t LowestBit(unsigned bits) {
+    return static_cast<std::size_t>(__builtin_ctz(bits));
+}
+#endif
+
+std::size_t ScriptItemsGrowth(std::string_view text) {
+    std::size_t growth = 0;
+#if defined(__SSE2__)
+    // Byte sums of each block into the two 64-bit halves of `sums`: no branch per block.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums = zero;
+    for (; text.size() >= vectorWidth; text.remove_prefix(vectorWidth))
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(ScriptGrowths(text.data()), zero));
+    alignas(16) std::uint64_t halves[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(halves), sums);
+    growth = static_cast<std::size_t>(halves[0] + halves[1]);
+#endif
+    return growth + ItemsGrowth(text, scriptItem);
+}
+
+// Writes into a buffer sized for everything it will receive, plus the slack.
 class Cursor {
 public:
     explicit Cursor(char* start) : at_(start) {}
@@ -120,28 +226,35 @@ public:
         std::memcpy(at_, text.data(), text.size());
         at_ += text.size();
     }
-    void Back() { --at_; }
 
-    // Each item followed by a comma, then the last comma taken back, so the loop
-    // has no branch for the separator; the caller leaves room for that one comma.
-    void PutItems(std::string_view text, const EscapeTable& escapes) {
-        for (char c : text) {
-            const std::string_view escaped = escapes[c];
-            if (escaped.empty()) {
-                at_[0] = '\'';
-                at_[1] = c;
-                at_[2] = '\'';
-                at_[3] = ',';
-                at_ += 4;
-            } else {
-                Put('\'');
-                Put(escaped);
-                Put('\'');
-                Put(',');
+    // Each item followed by a comma, then the last comma taken back, so the loops have
+    // no branch for the separator.
+    void PutItems(std::string_view text, const ItemTable& items) {
+        for (char c : text)
+            PutItem(c, items);
+        TakeBackLastComma(text);
+    }
+
+    void PutScriptItems(std::string_view text) {
+        std::string_view rest = text;
+#if defined(__SSE2__)
+        // The plain items after a special character come from the 16 characters after
+        // it, which may reach into the next block: hence two blocks left at least.
+        for (; rest.size() >= 2 * vectorWidth; rest.remove_prefix(vectorWidth)) {
+            const char* const block = rest.data();
+            std::size_t start = 0;
+            for (unsigned bits = ScriptSpecialBits(block); bits != 0; bits &= bits - 1) {
+                const std::size_t special = LowestBit(bits);
+                PutPlainItems(block + start, special - start);
+                PutItem(block[special], scriptItem);
+                start = special + 1;
             }
+            PutPlainItems(block + start, vectorWidth - start);
         }
-        if (!text.empty())
-            Back();
+#endif
+        for (char c : rest)
+            PutItem(c, scriptItem);
+        TakeBackLastComma(text);
     }
 
     void PutEscaped(std::string_view text, const EscapeTable& escapes) {
@@ -155,16 +268,46 @@ public:
     }
 
 private:
+    void PutItem(char c, const ItemTable& items) {
+        const Item& item = items[c];
+        std::memcpy(at_, item.bytes.data(), item.bytes.size());
+        at_ += item.size;
+    }
+
+#if defined(__SSE2__)
+    // Writes the plain items of the 16 characters from `chars` on, of which the first
+    // `count` count: each character interleaved with quotes, then each quote-character
+    // pair with a quote-comma pair.
+    void PutPlainItems(const char* chars, std::size_t count) {
+        const __m128i text = Load16(chars);
+        const __m128i quotes = _mm_set1_epi8('\'');
+        const __m128i quoteCommas = _mm_set1_epi16('\'' | ',' << 8);
+        const __m128i low = _mm_unpacklo_epi8(quotes, text);
+        const __m128i high = _mm_unpackhi_epi8(quotes, text);
+        const __m128i items[] = {
+            _mm_unpacklo_epi16(low, quoteCommas), _mm_unpackhi_epi16(low, quoteCommas),
+            _mm_unpacklo_epi16(high, quoteCommas), _mm_unpackhi_epi16(high, quoteCommas)};
+        for (std::size_t i = 0; i < 4; ++i)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at_ + sizeof(__m128i) * i), items[i]);
+        at_ += 4 * count;
+    }
+#endif
+
+    void TakeBackLastComma(std::string_view text) {
+        if (!text.empty())
+            --at_;
+    }
+
     char* at_;
 };
 
 } // namespace
 
 std::string CharArrayItems(std::string_view text) {
-    const std::size_t size = ItemsSize(text, scriptItem);
-    std::string items(size + 1, '\0'); // room for the comma taken back
+    const std::size_t size = ItemsSize(text, ScriptItemsGrowth(text));
+    std::string items(size + slack, '\0');
     Cursor cursor(items.data());
-    cursor.PutItems(text, scriptItem);
+    cursor.PutScriptItems(text);
     items.resize(size);
     return items;
 }
@@ -175,12 +318,12 @@ std::string BuildLinkCode(std::string_view realAddress, std::string_view fakeAdd
     const std::string_view fake = Trim(fakeAddress);
     const std::string_view text = Trim(linkText);
 
-    std::string line(pieceOpenAnchor.size() + ItemsSize(real, attributeItem) +
-                         pieceMouseOverScript.size() + pieceHrefOpen.size() +
-                         EscapedSize(fake, attributeText) + pieceHrefCloseScriptOpen.size() +
-                         ItemsSize(text, scriptItem) + pieceArrayClose.size() +
-                         pieceWriteLoop.size(),
-                     '\0');
+    const std::size_t size =
+        pieceOpenAnchor.size() + ItemsSize(real, ItemsGrowth(real, attributeItem)) +
+        pieceMouseOverScript.size() + pieceHrefOpen.size() + EscapedSize(fake, attributeText) +
+        pieceHrefCloseScriptOpen.size() + ItemsSize(text, ScriptItemsGrowth(text)) +
+        pieceArrayClose.size() + pieceWriteLoop.size();
+    std::string line(size + slack, '\0');
     Cursor cursor(line.data());
     cursor.Put(pieceOpenAnchor);
     cursor.PutItems(real, attributeItem);
@@ -188,8 +331,9 @@ std::string BuildLinkCode(std::string_view realAddress, std::string_view fakeAdd
     cursor.Put(pieceHrefOpen);
     cursor.PutEscaped(fake, attributeText);
     cursor.Put(pieceHrefCloseScriptOpen);
-    cursor.PutItems(text, scriptItem);
+    cursor.PutScriptItems(text);
     cursor.Put(pieceArrayClose);
     cursor.Put(pieceWriteLoop);
+    line.resize(size);
     return line;
 }
