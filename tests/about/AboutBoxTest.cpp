@@ -1,8 +1,9 @@
 // The About box from outside: its look, the ways it closes, where it opens, and the end of
 // the user's session while it is open.
 #include "MainWindow.h"
-#include "ScreenCapture.h"
-#include "driver/Driver.h"
+#include "driver/CaseName.h"
+#include "driver/RunningMirevox.h"
+#include "driver/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,30 +12,29 @@
 namespace {
 
 using namespace std::chrono_literals;
+using driver::ScreenImage;
 
 const std::string aboutText = "Mirevox\r\nversion 1.00\r\n" MIREVOX_HOST;
 
 class AboutBox : public ::testing::Test {
 protected:
     void SetUp() override {
-        main_ = program_.WaitForWindow("TfrmMain");
-        application_ = program_.WaitForWindow("TApplication");
-        ASSERT_NE(main_, nullptr);
+        application_ = program_.Process().WaitForWindow("TApplication");
         ASSERT_NE(application_, nullptr);
         ASSERT_TRUE(driver::WaitUntil([&] { return GetForegroundWindow() == main_; }));
     }
 
     // Presses About and waits for the box to show; null if it does not.
     HWND OpenAbout() {
-        PostMessageA(mainwindow::ControlWithText(main_, "TButton", "About"), BM_CLICK, 0, 0);
-        HWND box = program_.WaitForWindow("TMessageForm");
+        PostMessageA(program_.Controls().about, BM_CLICK, 0, 0);
+        HWND box = program_.Process().WaitForWindow("TMessageForm");
         if (!box || !driver::WaitUntil([&] { return IsWindowVisible(box) != FALSE; }))
             return nullptr;
         return box;
     }
 
-    driver::Program program_{driver::ProgramPath()};
-    HWND main_ = nullptr;
+    driver::RunningMirevox program_;
+    const HWND main_ = program_.MainWindow();
     HWND application_ = nullptr;
 };
 
@@ -100,7 +100,8 @@ PaintedBox PaintedBoxOf(HWND box, const ScreenImage& image) {
     const RECT iconCorners = inImage({0, 0, textInClient.left - iconSize + 1, textInClient.bottom});
 
     PaintedBox seen;
-    seen.icon = ContainsAt(image, DrawnIcon(information, iconSize, background), iconCorners);
+    seen.icon = driver::ContainsAt(image, driver::DrawnIcon(information, iconSize, background),
+                                   iconCorners);
     seen.textBackground = backgroundPixels(text);
     seen.textInk = (text.right - text.left) * (text.bottom - text.top) - seen.textBackground;
     seen.buttonFace = backgroundPixels(button);
@@ -119,7 +120,7 @@ TEST_F(AboutBox, ShowsTheInformationIconLeftOfTheText) {
     // The box reaches the screen a moment after it shows, and its controls paint one by one.
     driver::WaitUntil(
         [&] {
-            image = CaptureScreen(driver::WindowRectOf(box));
+            image = driver::CaptureScreen(driver::WindowRectOf(box));
             painted = PaintedBoxOf(box, image);
             return painted.icon && painted.textBackground > 0 && painted.textInk > 0 &&
                    painted.buttonFace > faceEnough;
@@ -130,9 +131,7 @@ TEST_F(AboutBox, ShowsTheInformationIconLeftOfTheText) {
     EXPECT_GT(painted.textInk, 0) << "no text painted";
     EXPECT_GT(painted.buttonFace, faceEnough) << "the button face is not painted";
 
-    const std::string folder = driver::BuildDirectory() + "\\screenshots";
-    CreateDirectoryA(folder.c_str(), nullptr);
-    EXPECT_TRUE(SaveBitmap(image, folder + "\\about.bmp"));
+    EXPECT_TRUE(driver::SaveBitmap(image, driver::ScreenshotPath("about.bmp")));
 }
 
 // Where a window of this size stands when centred on `screen`.
@@ -170,18 +169,12 @@ TEST_F(AboutBox, EndingTheSessionWhileItIsOpenEndsTheProgramCleanly) {
     ASSERT_NE(OpenAbout(), nullptr);
     EXPECT_EQ(SendMessageA(application_, WM_QUERYENDSESSION, 0, 0), TRUE);
     SendMessageA(application_, WM_ENDSESSION, TRUE, 0);
-    EXPECT_EQ(program_.WaitForExit(5s), 0u);
+    EXPECT_EQ(program_.Process().WaitForExit(5s), 0u);
 }
 
-void PressKey(HWND window, WORD key) {
-    SetForegroundWindow(window);
-    ASSERT_TRUE(driver::WaitUntil([&] { return GetForegroundWindow() == window; }));
-    INPUT strokes[2]{};
-    strokes[0].type = INPUT_KEYBOARD;
-    strokes[0].ki.wVk = key;
-    strokes[1] = strokes[0];
-    strokes[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ASSERT_EQ(SendInput(2, strokes, sizeof(INPUT)), 2u);
+void PressKeyIn(HWND window, WORD key) {
+    ASSERT_TRUE(driver::BringToFront(window));
+    ASSERT_TRUE(driver::PressKey(key));
 }
 
 struct Closing {
@@ -196,8 +189,8 @@ void PrintTo(const Closing& closing, std::ostream* out) {
 const Closing closings[] = {
     {"OkButton",
      [](HWND box) { PostMessageA(driver::ChildOfClass(box, "TButton"), BM_CLICK, 0, 0); }},
-    {"EnterKey", [](HWND box) { PressKey(box, VK_RETURN); }},
-    {"EscapeKey", [](HWND box) { PressKey(box, VK_ESCAPE); }},
+    {"EnterKey", [](HWND box) { PressKeyIn(box, VK_RETURN); }},
+    {"EscapeKey", [](HWND box) { PressKeyIn(box, VK_ESCAPE); }},
     {"CloseBox", [](HWND box) { PostMessageA(box, WM_SYSCOMMAND, SC_CLOSE, 0); }},
     {"CloseMessage", [](HWND box) { PostMessageA(box, WM_CLOSE, 0, 0); }},
 };
@@ -207,7 +200,8 @@ class AboutBoxClosing : public AboutBox, public ::testing::WithParamInterface<Cl
 // Modal while open; once closed the main window is back in charge and nothing the user
 // entered or copied has changed.
 TEST_P(AboutBoxClosing, ReturnsToTheUntouchedMainWindow) {
-    ASSERT_TRUE(mainwindow::GenerateCode(main_));
+    program_.PressGenerate();
+    ASSERT_TRUE(program_.WaitForCode(driver::InitialCode()));
     driver::SetClipboardText("on the clipboard before About");
     const std::vector<std::string> before = mainwindow::UserState(main_);
 
@@ -221,12 +215,9 @@ TEST_P(AboutBoxClosing, ReturnsToTheUntouchedMainWindow) {
     EXPECT_TRUE(driver::WaitUntil([&] { return GetForegroundWindow() == main_; }, 5s))
         << "active: " << driver::ClassName(GetForegroundWindow());
     EXPECT_EQ(mainwindow::UserState(main_), before);
-    EXPECT_TRUE(program_.Running());
+    EXPECT_TRUE(program_.Process().Running());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, AboutBoxClosing, ::testing::ValuesIn(closings),
-                         [](const ::testing::TestParamInfo<Closing>& test) {
-                             return std::string(test.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Ways, AboutBoxClosing, ::testing::ValuesIn(closings), driver::CaseName());
 
 } // namespace

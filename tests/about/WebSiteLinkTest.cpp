@@ -2,7 +2,8 @@
 // is registered for http addresses, and what happens when none can.
 #include "HttpHandlerOverride.h"
 #include "MainWindow.h"
-#include "driver/Driver.h"
+#include "driver/CaseName.h"
+#include "driver/RunningMirevox.h"
 
 #include <gtest/gtest.h>
 
@@ -52,11 +53,10 @@ struct MouseMessage {
 class WebSiteLink : public ::testing::Test {
 protected:
     void SetUp() override {
-        main_ = program_.WaitForWindow("TfrmMain");
-        ASSERT_NE(main_, nullptr);
         // Active once it is shown, with all its controls.
         ASSERT_TRUE(driver::WaitUntil([&] { return GetForegroundWindow() == main_; }));
-        link_ = mainwindow::ControlWithText(main_, "TLabel", "click here to visit our web-site at");
+        link_ = driver::ChildWithText(main_, "TLabel",
+                                      "click here to visit our web-site at " MIREVOX_HOST);
         ASSERT_NE(link_, nullptr);
     }
 
@@ -77,8 +77,8 @@ protected:
         }
     }
 
-    driver::Program program_{driver::ProgramPath()};
-    HWND main_ = nullptr;
+    driver::RunningMirevox program_;
+    const HWND main_ = program_.MainWindow();
     HWND link_ = nullptr;
 };
 
@@ -142,9 +142,7 @@ TEST_P(WebSiteLinkOpening, OpensTheSiteOncePerClick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mouse, WebSiteLinkOpening, ::testing::ValuesIn(linkCases),
-                         [](const ::testing::TestParamInfo<LinkCase>& test) {
-                             return std::string(test.param.name);
-                         });
+                         driver::CaseName());
 
 // The cursor that `control` sets when the mouse moves over it.
 HCURSOR CursorOver(HWND control) {
@@ -159,7 +157,7 @@ HCURSOR CursorOver(HWND control) {
 // Wine loads the system cursors anew in each process, so the link's hand cannot be compared
 // with one loaded here; it differs from the arrow of a plain label, read back the same way.
 TEST_F(WebSiteLink, ShowsACursorOfItsOwn) {
-    HWND plainLabel = mainwindow::ControlWithText(main_, "TLabel", "REAL e-mail address");
+    HWND plainLabel = driver::ChildWithText(main_, "TLabel", "REAL e-mail address:");
     ASSERT_NE(plainLabel, nullptr);
     const HCURSOR arrow = CursorOver(plainLabel);
     const HCURSOR hand = CursorOver(link_);
@@ -192,25 +190,24 @@ protected:
 TEST_P(WebSiteLinkWithoutBrowser, ClickChangesNothing) {
     // Wine's own default would start a real browser.
     ASSERT_EQ(HttpHandlerOverride::RegisteredCommand(), GetParam().command);
-    ASSERT_TRUE(mainwindow::GenerateCode(main_));
+    program_.PressGenerate();
+    ASSERT_TRUE(program_.WaitForCode(driver::InitialCode()));
     const std::vector<std::string> before = mainwindow::UserState(main_);
-    HWND application = program_.WaitForWindow("TApplication");
+    HWND application = program_.Process().WaitForWindow("TApplication");
 
     Post(click);
     ASSERT_TRUE(mainwindow::HandledPostedMessages(main_));
 
     std::vector<std::string> others;
-    for (HWND window : program_.TopLevelWindows())
+    for (HWND window : program_.Process().TopLevelWindows())
         if (window != main_ && window != application && IsWindowVisible(window))
             others.push_back(driver::ClassName(window) + " " + driver::Text(window));
     EXPECT_EQ(others, std::vector<std::string>{});
     EXPECT_EQ(mainwindow::UserState(main_), before);
-    EXPECT_TRUE(program_.Running());
+    EXPECT_TRUE(program_.Process().Running());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WebSiteLinkWithoutBrowser, ::testing::ValuesIn(missingBrowsers),
-                         [](const ::testing::TestParamInfo<MissingBrowser>& test) {
-                             return std::string(test.param.name);
-                         });
+                         driver::CaseName());
 
 } // namespace

@@ -142,6 +142,13 @@ HWND ChildOfClass(HWND parent, const std::string& className, int index) {
     return nullptr;
 }
 
+HWND ChildWithText(HWND parent, const std::string& className, const std::string& text) {
+    for (HWND child : Children(parent))
+        if (ClassName(child) == className && Text(child) == text)
+            return child;
+    return nullptr;
+}
+
 RECT ChildRect(HWND child) {
     RECT rect;
     GetWindowRect(child, &rect);
@@ -155,18 +162,57 @@ RECT WindowRectOf(HWND window) {
     return rect;
 }
 
+std::pair<int, int> Selection(HWND edit) {
+    const auto range = static_cast<DWORD>(SendMessageA(edit, EM_GETSEL, 0, 0));
+    return {LOWORD(range), HIWORD(range)};
+}
+
+bool Checked(HWND checkBox) {
+    return SendMessageA(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+GUITHREADINFO InputStateOf(HWND window) {
+    GUITHREADINFO state{};
+    state.cbSize = sizeof state;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &state))
+        return GUITHREADINFO{};
+    return state;
+}
+
+bool BringToFront(HWND window) {
+    SetForegroundWindow(window);
+    return WaitUntil([&] { return GetForegroundWindow() == window; });
+}
+
+bool PressKey(WORD virtualKey, bool withShift) {
+    INPUT strokes[4] = {};
+    UINT count = 0;
+    const auto add = [&](WORD key, DWORD flags) {
+        INPUT& stroke = strokes[count++];
+        stroke.type = INPUT_KEYBOARD;
+        stroke.ki.wVk = key;
+        stroke.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+        stroke.ki.dwFlags = flags;
+    };
+    if (withShift)
+        add(VK_SHIFT, 0);
+    add(virtualKey, 0);
+    add(virtualKey, KEYEVENTF_KEYUP);
+    if (withShift)
+        add(VK_SHIFT, KEYEVENTF_KEYUP);
+    return SendInput(count, strokes, sizeof(INPUT)) == count;
+}
+
+HWND ShownMessageBox(const Program& program) {
+    for (HWND window : program.TopLevelWindows())
+        if (ClassName(window) == "#32770" && IsWindowVisible(window))
+            return window;
+    return nullptr;
+}
+
 HWND WaitForMessageBox(const Program& program, std::chrono::milliseconds timeout) {
     HWND box = nullptr;
-    WaitUntil(
-        [&] {
-            for (HWND window : program.TopLevelWindows())
-                if (ClassName(window) == "#32770" && IsWindowVisible(window)) {
-                    box = window;
-                    return true;
-                }
-            return false;
-        },
-        timeout);
+    WaitUntil([&] { return (box = ShownMessageBox(program)) != nullptr; }, timeout);
     return box;
 }
 

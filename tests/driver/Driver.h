@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace driver {
@@ -47,11 +48,28 @@ std::string Text(HWND window);
 // The child of `parent` with this control id, or the n-th child of this class.
 HWND ChildOfClass(HWND parent, const std::string& className, int index = 0);
 std::vector<HWND> Children(HWND parent);
+// The first child of `parent` with this class and exactly this text, or null.
+HWND ChildWithText(HWND parent, const std::string& className, const std::string& text);
 // A child's rectangle in its parent's client coordinates.
 RECT ChildRect(HWND child);
 RECT WindowRectOf(HWND window);
 
-// The message box or dialog of class #32770 that the program shows, waiting for it.
+// An edit box's selection as first and past-the-last character.
+std::pair<int, int> Selection(HWND edit);
+bool Checked(HWND checkBox);
+
+// The active and focused windows of the thread that owns `window`, as seen from outside; all
+// null if they cannot be read.
+GUITHREADINFO InputStateOf(HWND window);
+// Makes `window` the one that takes the keyboard's input; true if it did.
+bool BringToFront(HWND window);
+// A key pressed and released through the system's input queue, with Shift held if asked;
+// true if the queue took every stroke.
+bool PressKey(WORD virtualKey, bool withShift = false);
+
+// The message box or dialog of class #32770 that the program shows now, or null.
+HWND ShownMessageBox(const Program& program);
+// The same, waiting for it.
 HWND WaitForMessageBox(const Program& program,
                        std::chrono::milliseconds timeout = std::chrono::seconds(10));
 std::string MessageBoxText(HWND box);

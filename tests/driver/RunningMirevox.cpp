@@ -1,6 +1,10 @@
 #include "RunningMirevox.h"
 
+#include "linkcode/linkcode.h"
+
 #include <stdexcept>
+
+namespace driver {
 
 namespace {
 
@@ -21,6 +25,10 @@ constexpr DWORD defaultDensity = 96;
 
 } // namespace
 
+std::string InitialCode() {
+    return BuildLinkCode(initialRealAddress, initialFakeAddress, initialLinkText);
+}
+
 ScreenDensity::ScreenDensity(int dotsPerInch) {
     WriteLogPixels(static_cast<DWORD>(dotsPerInch));
 }
@@ -29,20 +37,22 @@ ScreenDensity::~ScreenDensity() {
     WriteLogPixels(defaultDensity);
 }
 
-RunningMirevox::RunningMirevox() : program_(driver::ProgramPath()) {
+RunningMirevox::RunningMirevox() : program_(ProgramPath()) {
     mainWindow_ = program_.WaitForWindow("TfrmMain");
     if (!mainWindow_)
         throw std::runtime_error("the main window did not appear");
-    windowThread_ = GetWindowThreadProcessId(mainWindow_, nullptr);
-    const bool complete = driver::WaitUntil([&] {
-        controls_ = {ChildWithText("TEdit", initialRealAddress),
-                     ChildWithText("TEdit", initialFakeAddress),
-                     ChildWithText("TEdit", initialLinkText),
-                     ChildWithText("TButton", "Generate HTML code"),
-                     ChildWithText("TCheckBox", "Auto copy generated HTML code to clipboard"),
-                     driver::ChildOfClass(mainWindow_, "TMemo"),
-                     ChildWithText("TButton", "Exit"),
-                     ChildWithText("TButton", "About")};
+    const auto child = [&](const char* className, const char* text) {
+        return ChildWithText(mainWindow_, className, text);
+    };
+    const bool complete = WaitUntil([&] {
+        controls_ = {child("TEdit", initialRealAddress),
+                     child("TEdit", initialFakeAddress),
+                     child("TEdit", initialLinkText),
+                     child("TButton", "Generate HTML code"),
+                     child("TCheckBox", "Auto copy generated HTML code to clipboard"),
+                     ChildOfClass(mainWindow_, "TMemo"),
+                     child("TButton", "Exit"),
+                     child("TButton", "About")};
         const HWND all[] = {controls_.realAddress, controls_.fakeAddress, controls_.linkText,
                             controls_.generate,    controls_.autoCopy,    controls_.code,
                             controls_.exit,        controls_.about};
@@ -55,13 +65,6 @@ RunningMirevox::RunningMirevox() : program_(driver::ProgramPath()) {
         throw std::runtime_error("the main window did not show all its controls");
 }
 
-HWND RunningMirevox::ChildWithText(const std::string& className, const std::string& text) const {
-    for (HWND child : driver::Children(mainWindow_))
-        if (driver::ClassName(child) == className && driver::Text(child) == text)
-            return child;
-    return nullptr;
-}
-
 void RunningMirevox::Sync() const {
     DWORD_PTR ignored = 0;
     SendMessageTimeoutA(mainWindow_, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
@@ -72,51 +75,14 @@ void RunningMirevox::PressGenerate() const {
 }
 
 bool RunningMirevox::WaitForCode(const std::string& text) const {
-    return driver::WaitUntil([&] { return driver::Text(controls_.code) == text; });
+    return WaitUntil([&] { return Text(controls_.code) == text; });
 }
 
 bool RunningMirevox::ShowsMessageBox() const {
     for (HWND window : program_.TopLevelWindows())
-        if (driver::ClassName(window) == "#32770")
+        if (ClassName(window) == "#32770")
             return true;
     return false;
 }
 
-HWND RunningMirevox::FocusedControl() const {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    return GetGUIThreadInfo(windowThread_, &info) ? info.hwndFocus : nullptr;
-}
-
-bool RunningMirevox::BringToFront() const {
-    SetForegroundWindow(mainWindow_);
-    return driver::WaitUntil([&] { return GetForegroundWindow() == mainWindow_; });
-}
-
-std::pair<int, int> Selection(HWND edit) {
-    const auto range = static_cast<DWORD>(SendMessageA(edit, EM_GETSEL, 0, 0));
-    return {LOWORD(range), HIWORD(range)};
-}
-
-bool Checked(HWND checkBox) {
-    return SendMessageA(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-void PressKey(WORD virtualKey, bool withShift) {
-    INPUT inputs[4] = {};
-    UINT count = 0;
-    const auto add = [&](WORD key, DWORD flags) {
-        INPUT& input = inputs[count++];
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = key;
-        input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
-        input.ki.dwFlags = flags;
-    };
-    if (withShift)
-        add(VK_SHIFT, 0);
-    add(virtualKey, 0);
-    add(virtualKey, KEYEVENTF_KEYUP);
-    if (withShift)
-        add(VK_SHIFT, KEYEVENTF_KEYUP);
-    SendInput(count, inputs, sizeof(INPUT));
-}
+} // namespace driver

@@ -1,11 +1,18 @@
-// A running Mirevox seen from outside: its main window, the controls the tests work on and
-// the ways a user reaches them (messages, the keyboard, the screen).
+// A running Mirevox with its main window shown: the controls the tests work on, found by
+// their texts, and the Generate command that they press.
 #pragma once
 
-#include "driver/Driver.h"
+#include "Driver.h"
 
 #include <string>
-#include <utility>
+
+namespace driver {
+
+inline const char* const initialRealAddress = "yourname@example.com";
+inline const char* const initialFakeAddress = "harvest.me@spamtrap.invalid";
+inline const char* const initialLinkText = "some text here or your e-mail address";
+// What Generate makes of the initial texts.
+std::string InitialCode();
 
 // The screen density that programs started from now on see; 96 again when it ends.
 class ScreenDensity {
@@ -32,11 +39,9 @@ public:
     // Starts the program and waits until its main window shows with all its controls.
     RunningMirevox();
 
-    driver::Program& Process() { return program_; }
+    Program& Process() { return program_; }
     HWND MainWindow() const { return mainWindow_; }
     const MainWindowControls& Controls() const { return controls_; }
-    // The child of the main window with this class and text, or null.
-    HWND ChildWithText(const std::string& className, const std::string& text) const;
 
     // Returns once the program's window thread has taken every message sent before.
     void Sync() const;
@@ -44,27 +49,13 @@ public:
     void PressGenerate() const;
     // Waits for the memo to hold `text`; true if it came.
     bool WaitForCode(const std::string& text) const;
+    // Hidden boxes count too: one that is about to show is as wrong as one shown.
     bool ShowsMessageBox() const;
 
-    // The control that has the keyboard focus in the program.
-    HWND FocusedControl() const;
-    // Makes the main window the one that takes the keyboard's input; true if it did.
-    bool BringToFront() const;
-
 private:
-    driver::Program program_;
+    Program program_;
     HWND mainWindow_ = nullptr;
-    DWORD windowThread_ = 0;
     MainWindowControls controls_;
 };
 
-// An edit box's selection as first and past-the-last character.
-std::pair<int, int> Selection(HWND edit);
-bool Checked(HWND checkBox);
-
-// A key pressed and released through the system's input queue, with Shift held if asked.
-void PressKey(WORD virtualKey, bool withShift = false);
-
-inline const char* const initialRealAddress = "yourname@example.com";
-inline const char* const initialFakeAddress = "harvest.me@spamtrap.invalid";
-inline const char* const initialLinkText = "some text here or your e-mail address";
+} // namespace driver

@@ -1,7 +1,12 @@
 #include "ScreenCapture.h"
 
+#include "Driver.h"
+
 #include <algorithm>
 #include <fstream>
+#include <stdexcept>
+
+namespace driver {
 
 std::size_t ScreenImage::Stride() const {
     return (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
@@ -26,7 +31,8 @@ BITMAPINFOHEADER Header24(int width, int height) {
     return header;
 }
 
-// Draws with `paint` into a bitmap like the screen's and reads the result back.
+// Draws with `paint` into a bitmap like the screen's and reads the result back; `paint`
+// tells whether it could draw.
 template <class Paint> ScreenImage Rendered(int width, int height, Paint paint) {
     ScreenImage image;
     image.width = width;
@@ -35,18 +41,21 @@ template <class Paint> ScreenImage Rendered(int width, int height, Paint paint) 
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
     HGDIOBJ previous = SelectObject(memory, bitmap);
-    paint(memory, screen);
+    const bool painted = paint(memory, screen);
     SelectObject(memory, previous);
 
     BITMAPINFO info{};
     info.bmiHeader = Header24(width, height);
     image.bits.resize(image.Stride() * static_cast<std::size_t>(height));
-    GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), image.bits.data(), &info,
-              DIB_RGB_COLORS);
+    const int lines = GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), image.bits.data(),
+                                &info, DIB_RGB_COLORS);
 
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+    // A picture of nothing would pass for a blank screen.
+    if (!painted || lines != height)
+        throw std::runtime_error("cannot read the screen");
     return image;
 }
 
@@ -64,7 +73,7 @@ ScreenImage CaptureScreen(const RECT& area) {
     const int width = static_cast<int>(area.right - area.left);
     const int height = static_cast<int>(area.bottom - area.top);
     return Rendered(width, height, [&](HDC memory, HDC screen) {
-        BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+        return BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY) != FALSE;
     });
 }
 
@@ -74,7 +83,7 @@ ScreenImage DrawnIcon(HICON icon, int size, COLORREF background) {
         HBRUSH brush = CreateSolidBrush(background);
         FillRect(memory, &all, brush);
         DeleteObject(brush);
-        DrawIconEx(memory, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+        return DrawIconEx(memory, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL) != FALSE;
     });
 }
 
@@ -103,3 +112,11 @@ bool SaveBitmap(const ScreenImage& image, const std::string& path) {
               static_cast<std::streamsize>(image.bits.size()));
     return static_cast<bool>(out);
 }
+
+std::string ScreenshotPath(const std::string& fileName) {
+    const std::string folder = BuildDirectory() + "\\screenshots";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder + "\\" + fileName;
+}
+
+} // namespace driver

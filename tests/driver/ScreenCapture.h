@@ -1,5 +1,5 @@
 // Pixels as they are on the screen, read back from the screen's device context, and saved
-// as a 24-bit BMP file for people to look at.
+// as 24-bit BMP files for people to look at.
 #pragma once
 
 #include <windows.h>
@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace driver {
 
 struct ScreenImage {
     int width = 0;
@@ -19,9 +21,16 @@ struct ScreenImage {
     COLORREF Pixel(int x, int y) const;
 };
 
+// What the screen shows in `area`, in screen coordinates; throws if it cannot be read.
 ScreenImage CaptureScreen(const RECT& area);
 // `icon` as the system draws it at `size` on a plain `background`.
 ScreenImage DrawnIcon(HICON icon, int size, COLORREF background);
 // Whether `piece` appears, pixel for pixel, with its top left corner inside `corners`.
 bool ContainsAt(const ScreenImage& image, const ScreenImage& piece, const RECT& corners);
+
+// Writes a 24-bit BMP file; false if it could not.
 bool SaveBitmap(const ScreenImage& image, const std::string& path);
+// `fileName` in the build's screenshots folder, made if it is missing.
+std::string ScreenshotPath(const std::string& fileName);
+
+} // namespace driver

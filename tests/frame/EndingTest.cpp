@@ -1,5 +1,6 @@
 // Every way the user or the system ends the program ends it quietly, with exit code 0.
 #include "FrameSupport.h"
+#include "driver/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ struct EndingCase {
 };
 
 void ClickExit(const Program&, const FrameWindows& windows) {
-    const HWND exitButton = frame::ChildWithText(windows.main, "TButton", "Exit");
+    const HWND exitButton = driver::ChildWithText(windows.main, "TButton", "Exit");
     ASSERT_NE(nullptr, exitButton);
     PostMessageA(exitButton, BM_CLICK, 0, 0);
 }
@@ -39,12 +40,14 @@ void CloseCommandToApplicationWindow(const Program&, const FrameWindows& windows
 
 // As the system does at log-off: asks every top-level window, then tells every one.
 void EndSession(const Program& program, const FrameWindows&) {
+    // Converted on purpose: in a 32-bit LPARAM the flag's top bit is the sign bit.
+    const auto logOff = static_cast<LPARAM>(ENDSESSION_LOGOFF);
     const std::vector<HWND> windows = program.TopLevelWindows();
     for (HWND window : windows)
-        EXPECT_TRUE(SendMessageA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF))
+        EXPECT_TRUE(SendMessageA(window, WM_QUERYENDSESSION, 0, logOff))
             << driver::ClassName(window);
     for (HWND window : windows)
-        SendMessageA(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        SendMessageA(window, WM_ENDSESSION, TRUE, logOff);
 }
 
 class Ending : public testing::TestWithParam<EndingCase> {};
@@ -70,8 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingCase{"CloseToApplicationWindow", CloseApplicationWindow},
                     EndingCase{"CloseCommandToApplicationWindow", CloseCommandToApplicationWindow},
                     EndingCase{"EndOfSession", EndSession}),
-    [](const testing::TestParamInfo<EndingCase>& testCase) {
-        return std::string(testCase.param.name);
-    });
+    driver::CaseName());
 
 } // namespace

@@ -1,13 +1,10 @@
 // A failure inside a handler: the program shows it in a modal error box and goes on.
-#include "FrameSupport.h"
-
-#include "linkcode/linkcode.h"
+#include "driver/RunningMirevox.h"
+#include "driver/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-using driver::Program;
 
 constexpr const char* heldText = "put here by the driver";
 
@@ -60,61 +57,29 @@ HWND IconControl(HWND box) {
 
 // The error icon is the red one: the warning icon is yellow, information and question blue.
 int RedPixelsShownIn(HWND control) {
-    const RECT rect = driver::WindowRectOf(control);
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = width;
-    format.bmiHeader.biHeight = -height;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(memory, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    const driver::ScreenImage shown = driver::CaptureScreen(driver::WindowRectOf(control));
     int red = 0;
-    const auto* pixels = static_cast<const RGBQUAD*>(bits);
-    for (int i = 0; i < width * height; ++i)
-        if (pixels[i].rgbRed > 160 && pixels[i].rgbGreen < 96 && pixels[i].rgbBlue < 96)
-            ++red;
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const COLORREF pixel = shown.Pixel(x, y);
+            red += GetRValue(pixel) > 160 && GetGValue(pixel) < 96 && GetBValue(pixel) < 96;
+        }
     return red;
 }
 
-bool MessageBoxShown(const Program& program) {
-    for (HWND window : program.TopLevelWindows())
-        if (driver::ClassName(window) == "#32770" && IsWindowVisible(window))
-            return true;
-    return false;
-}
-
 TEST(FailureBox, HeldClipboardFailsGenerateWithAnErrorBoxAndTheProgramGoesOn) {
-    Program program(driver::ProgramPath());
-    const frame::FrameWindows windows = frame::WaitForFrame(program);
-    ASSERT_NE(nullptr, windows.main);
-    ASSERT_TRUE(driver::WaitUntil([&] { return IsWindowVisible(windows.main) != FALSE; }));
-    const HWND generate = frame::ChildWithText(windows.main, "TButton", "Generate HTML code");
-    const HWND memo = driver::ChildOfClass(windows.main, "TMemo");
-    const HWND real = frame::ChildWithText(windows.main, "TEdit", "yourname@example.com");
-    const HWND fake = frame::ChildWithText(windows.main, "TEdit", "harvest.me@spamtrap.invalid");
-    const HWND text =
-        frame::ChildWithText(windows.main, "TEdit", "some text here or your e-mail address");
-    ASSERT_TRUE(generate && memo && real && fake && text);
-    const std::string code =
-        BuildLinkCode(driver::Text(real), driver::Text(fake), driver::Text(text));
+    driver::RunningMirevox program;
+    const HWND main = program.MainWindow();
+    const HWND memo = program.Controls().code;
+    // The edit boxes hold the initial texts: they were found by them.
+    const std::string code = driver::InitialCode();
 
     driver::SetClipboardText(heldText);
     HeldClipboard clipboard;
     ASSERT_TRUE(clipboard.Held());
-    PostMessageA(generate, BM_CLICK, 0, 0);
+    program.PressGenerate();
 
-    const HWND box = driver::WaitForMessageBox(program);
+    const HWND box = driver::WaitForMessageBox(program.Process());
     ASSERT_NE(nullptr, box);
     EXPECT_EQ("Mirevox", driver::Text(box));
     EXPECT_EQ("Cannot open clipboard.", driver::MessageBoxText(box));
@@ -122,23 +87,23 @@ TEST(FailureBox, HeldClipboardFailsGenerateWithAnErrorBoxAndTheProgramGoesOn) {
     ASSERT_NE(nullptr, icon);
     EXPECT_NE(0, SendMessageA(icon, STM_GETICON, 0, 0));
     EXPECT_GT(RedPixelsShownIn(icon), 20);
-    EXPECT_FALSE(IsWindowEnabled(windows.main));
+    EXPECT_FALSE(IsWindowEnabled(main));
     EXPECT_EQ(code, driver::Text(memo));
 
     PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
     EXPECT_TRUE(driver::WaitUntil([&] {
-        return !IsWindow(box) && IsWindowEnabled(windows.main) &&
-               frame::ActiveWindowOfThread(windows.main) == windows.main;
+        return !IsWindow(box) && IsWindowEnabled(main) &&
+               driver::InputStateOf(main).hwndActive == main;
     }));
     EXPECT_EQ(heldText, clipboard.Text());
 
     clipboard.Release();
     const DWORD sequence = GetClipboardSequenceNumber();
-    PostMessageA(generate, BM_CLICK, 0, 0);
+    program.PressGenerate();
     ASSERT_TRUE(driver::WaitUntil([&] { return GetClipboardSequenceNumber() != sequence; }));
     EXPECT_EQ(driver::Text(memo), driver::ClipboardText());
     EXPECT_EQ(code, driver::Text(memo));
-    EXPECT_FALSE(MessageBoxShown(program));
+    EXPECT_FALSE(program.ShowsMessageBox());
 }
 
 } // namespace

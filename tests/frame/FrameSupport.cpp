@@ -19,13 +19,6 @@ std::vector<HWND> TaskbarWindows(const driver::Program& program) {
     return found;
 }
 
-HWND ChildWithText(HWND parent, const std::string& className, const std::string& text) {
-    for (HWND child : driver::Children(parent))
-        if (driver::ClassName(child) == className && driver::Text(child) == text)
-            return child;
-    return nullptr;
-}
-
 std::vector<std::string> ChildTexts(HWND parent) {
     std::vector<std::string> texts;
     for (HWND child : driver::Children(parent))
@@ -33,25 +26,13 @@ std::vector<std::string> ChildTexts(HWND parent) {
     return texts;
 }
 
-HWND ActiveWindowOfThread(HWND window) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info))
-        return nullptr;
-    return info.hwndActive;
-}
-
 Ending WaitForEndingOrMessageBox(driver::Program& program) {
     Ending ending;
     driver::WaitUntil([&] {
         if (!program.Running())
             return true;
-        for (HWND window : program.TopLevelWindows())
-            if (driver::ClassName(window) == "#32770" && IsWindowVisible(window)) {
-                ending.messageBox = window;
-                return true;
-            }
-        return false;
+        ending.messageBox = driver::ShownMessageBox(program);
+        return ending.messageBox != nullptr;
     });
     if (!ending.messageBox)
         ending.exitCode = program.WaitForExit(std::chrono::milliseconds(0));

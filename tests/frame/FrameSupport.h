@@ -19,11 +19,7 @@ FrameWindows WaitForFrame(const driver::Program& program);
 // tool windows.
 std::vector<HWND> TaskbarWindows(const driver::Program& program);
 
-HWND ChildWithText(HWND parent, const std::string& className, const std::string& text);
 std::vector<std::string> ChildTexts(HWND parent);
-
-// The active window of the thread that owns `window`, as seen from outside.
-HWND ActiveWindowOfThread(HWND window);
 
 // How a run came to an end: the exit code, or STILL_ACTIVE with the message box that
 // stands in the way.

@@ -1,6 +1,7 @@
 // A program whose main window's description is damaged reports the failure in the last-resort
 // box before any window shows, and ends with exit code 1.
 #include "FrameSupport.h"
+#include "driver/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +29,17 @@ std::string DescriptionIn(const std::string& file) {
     return text;
 }
 
+// A plain function, not a lambda: the 32-bit calling convention of callbacks needs it.
+BOOL CALLBACK TakeFirstLanguage(HMODULE, LPCSTR, LPCSTR, WORD found, LONG_PTR context) {
+    *reinterpret_cast<WORD*>(context) = found;
+    return FALSE;
+}
+
 WORD DescriptionLanguage(const std::string& file) {
     WORD language = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
     HMODULE module = LoadLibraryExA(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    EnumResourceLanguagesA(
-        module, RT_RCDATA, descriptionName,
-        [](HMODULE, LPCSTR, LPCSTR, WORD found, LONG_PTR context) -> BOOL {
-            *reinterpret_cast<WORD*>(context) = found;
-            return FALSE;
-        },
-        reinterpret_cast<LONG_PTR>(&language));
+    EnumResourceLanguagesA(module, RT_RCDATA, descriptionName, TakeFirstLanguage,
+                           reinterpret_cast<LONG_PTR>(&language));
     FreeLibrary(module);
     return language;
 }
@@ -135,8 +137,6 @@ TEST_P(DamagedDescription, ReportsTheReadErrorWithItsLineAndEndsWithExitCodeOne)
 INSTANTIATE_TEST_SUITE_P(StartupFailure, DamagedDescription,
                          testing::Values(DamageCase{"UnknownProperty", UnknownProperty},
                                          DamageCase{"UnknownClass", UnknownClass}),
-                         [](const testing::TestParamInfo<DamageCase>& testCase) {
-                             return std::string(testCase.param.name);
-                         });
+                         driver::CaseName());
 
 } // namespace

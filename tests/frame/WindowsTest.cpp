@@ -30,6 +30,18 @@ bool ShownNormally(HWND window) {
     return IsWindowVisible(window) && !IsIconic(window) && !IsZoomed(window);
 }
 
+// Minimised, the program stands on the taskbar by its application window alone, the main
+// window hidden; restoring the application window brings the main window back.
+void MinimisedUntilRestored(const Program& program, const FrameWindows& windows) {
+    ASSERT_TRUE(driver::WaitUntil([&] { return IsIconic(windows.application) != FALSE; }));
+    EXPECT_FALSE(IsWindowVisible(windows.main));
+    EXPECT_EQ(std::vector<HWND>{windows.application}, frame::TaskbarWindows(program));
+
+    SendMessageA(windows.application, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(driver::WaitUntil([&] { return ShownNormally(windows.main); }));
+    EXPECT_FALSE(IsIconic(windows.application));
+}
+
 TEST(ProgramWindows, MainWindowIsOwnedByTheOneWindowOnTheTaskbar) {
     Program program(driver::ProgramPath());
     const FrameWindows windows = frame::WaitForFrame(program);
@@ -74,13 +86,7 @@ TEST(ShowRequest, MinimisedRequestLeavesOnlyTheMinimisedApplicationWindowUntilRe
     Program program(driver::ProgramPath(), SW_SHOWMINNOACTIVE);
     const FrameWindows windows = frame::WaitForFrame(program);
     ASSERT_NE(nullptr, windows.main);
-    ASSERT_TRUE(driver::WaitUntil([&] { return IsIconic(windows.application) != FALSE; }));
-    EXPECT_FALSE(IsWindowVisible(windows.main));
-    EXPECT_EQ(std::vector<HWND>{windows.application}, frame::TaskbarWindows(program));
-
-    SendMessageA(windows.application, WM_SYSCOMMAND, SC_RESTORE, 0);
-    ASSERT_TRUE(driver::WaitUntil([&] { return ShownNormally(windows.main); }));
-    EXPECT_FALSE(IsIconic(windows.application));
+    ASSERT_NO_FATAL_FAILURE(MinimisedUntilRestored(program, windows));
     ExpectSameRect(CentredOnScreen(), driver::WindowRectOf(windows.main));
     EXPECT_EQ(std::vector<HWND>{windows.application}, frame::TaskbarWindows(program));
 }
@@ -108,13 +114,7 @@ TEST(Minimising, MainWindowHidesBehindTheMinimisedApplicationWindowAndComesBackU
     const std::vector<std::string> textsBefore = frame::ChildTexts(windows.main);
 
     SendMessageA(windows.main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    ASSERT_TRUE(driver::WaitUntil([&] { return IsIconic(windows.application) != FALSE; }));
-    EXPECT_FALSE(IsWindowVisible(windows.main));
-    EXPECT_EQ(std::vector<HWND>{windows.application}, frame::TaskbarWindows(program));
-
-    SendMessageA(windows.application, WM_SYSCOMMAND, SC_RESTORE, 0);
-    ASSERT_TRUE(driver::WaitUntil([&] { return ShownNormally(windows.main); }));
-    EXPECT_FALSE(IsIconic(windows.application));
+    ASSERT_NO_FATAL_FAILURE(MinimisedUntilRestored(program, windows));
     ExpectSameRect(before, driver::WindowRectOf(windows.main));
     EXPECT_EQ(captionBefore, driver::Text(windows.main));
     EXPECT_EQ(textsBefore, frame::ChildTexts(windows.main));

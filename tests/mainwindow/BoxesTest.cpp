@@ -1,14 +1,16 @@
 // The memo shows the code for reading and copying only; the edit boxes take texts of any
 // length.
-#include "RunningMirevox.h"
-#include "ScreenCapture.h"
-#include "linkcode/linkcode.h"
+#include "driver/CaseName.h"
+#include "driver/RunningMirevox.h"
+#include "driver/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 namespace {
+
+using driver::RunningMirevox;
 
 DWORD StyleOf(HWND window) {
     return static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE));
@@ -33,8 +35,8 @@ TEST(CodeMemo, KeepsTheWindowColourThoughReadOnly) {
     // The memo is empty and unfocused: its middle shows nothing but its background.
     EXPECT_TRUE(driver::WaitUntil(
         [&] {
-            shown = ScreenCapture(memo).Pixel((memo.right - memo.left) / 2,
-                                              (memo.bottom - memo.top) / 2);
+            shown = driver::CaptureScreen(memo).Pixel((memo.right - memo.left) / 2,
+                                                      (memo.bottom - memo.top) / 2);
             return shown == window;
         },
         std::chrono::seconds(3)))
@@ -56,7 +58,7 @@ class CodeMemoChange : public ::testing::TestWithParam<Change> {};
 TEST_P(CodeMemoChange, LeavesTheCodeAsItIs) {
     RunningMirevox program;
     const HWND memo = program.Controls().code;
-    const std::string code = BuildLinkCode(initialRealAddress, initialFakeAddress, initialLinkText);
+    const std::string code = driver::InitialCode();
     program.PressGenerate();
     ASSERT_TRUE(program.WaitForCode(code));
     driver::SetClipboardText("pasted");
@@ -65,7 +67,7 @@ TEST_P(CodeMemoChange, LeavesTheCodeAsItIs) {
     PostMessageA(memo, GetParam().message, GetParam().wParam, 0);
     // Posted after the change, so once it shows the change has been handled.
     PostMessageA(memo, EM_SETSEL, 2, 3);
-    ASSERT_TRUE(driver::WaitUntil([&] { return Selection(memo) == std::make_pair(2, 3); }));
+    ASSERT_TRUE(driver::WaitUntil([&] { return driver::Selection(memo) == std::make_pair(2, 3); }));
     EXPECT_EQ(driver::Text(memo), code);
 }
 
@@ -73,9 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, CodeMemoChange,
                          ::testing::Values(Change{"TypedCharacter", WM_CHAR, 'x'},
                                            Change{"Paste", WM_PASTE, 0}, Change{"Cut", WM_CUT, 0},
                                            Change{"Clear", WM_CLEAR, 0}),
-                         [](const ::testing::TestParamInfo<Change>& param) {
-                             return std::string(param.param.name);
-                         });
+                         driver::CaseName());
 
 TEST(EditBoxes, HaveNoLengthLimitOfTheirOwn) {
     RunningMirevox program;

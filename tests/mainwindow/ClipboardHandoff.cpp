@@ -1,8 +1,7 @@
 // Puts the main window's code on the clipboard and keeps Mirevox running while the X11 side
 // reads it. x11-clipboard.sh starts this program, waits for the expected text in
 // <build>\x11-clipboard\expected.txt, reads the X11 clipboard, then creates "read" there.
-#include "RunningMirevox.h"
-#include "linkcode/linkcode.h"
+#include "driver/RunningMirevox.h"
 
 #include <exception>
 #include <fstream>
@@ -16,8 +15,8 @@ bool Exists(const std::string& path) {
 
 int HandOff() {
     const std::string directory = driver::BuildDirectory() + "\\x11-clipboard";
-    RunningMirevox program;
-    const std::string code = BuildLinkCode(initialRealAddress, initialFakeAddress, initialLinkText);
+    driver::RunningMirevox program;
+    const std::string code = driver::InitialCode();
     program.PressGenerate();
     if (!program.WaitForCode(code) ||
         !driver::WaitUntil([&] { return driver::ClipboardText() == code; })) {

@@ -1,5 +1,6 @@
 // The Generate command seen from outside: the code it puts into the memo and on the clipboard.
-#include "RunningMirevox.h"
+#include "driver/CaseName.h"
+#include "driver/RunningMirevox.h"
 #include "linkcode/linkcode.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +9,14 @@
 
 namespace {
 
+using driver::MainWindowControls;
+using driver::RunningMirevox;
+
 const std::string driverClipboardText = "put there by the test driver";
 
 class GenerateCommand : public ::testing::Test {
 protected:
     const MainWindowControls& controls() const { return program.Controls(); }
-    std::string InitialCode() const {
-        return BuildLinkCode(initialRealAddress, initialFakeAddress, initialLinkText);
-    }
     bool WaitForClipboard(const std::string& text) const {
         return driver::WaitUntil([&] { return driver::ClipboardText() == text; });
     }
@@ -26,31 +27,31 @@ protected:
 TEST_F(GenerateCommand, PutsTheCodeOfTheInitialTextsIntoMemoAndClipboard) {
     driver::SetClipboardText(driverClipboardText);
     program.PressGenerate();
-    EXPECT_TRUE(program.WaitForCode(InitialCode())) << driver::Text(controls().code);
-    EXPECT_TRUE(WaitForClipboard(InitialCode())) << driver::ClipboardText();
+    EXPECT_TRUE(program.WaitForCode(driver::InitialCode())) << driver::Text(controls().code);
+    EXPECT_TRUE(WaitForClipboard(driver::InitialCode())) << driver::ClipboardText();
 }
 
 TEST_F(GenerateCommand, LeavesTheClipboardAloneWhenAutoCopyIsCleared) {
     SendMessageA(controls().autoCopy, BM_CLICK, 0, 0);
-    ASSERT_FALSE(Checked(controls().autoCopy));
+    ASSERT_FALSE(driver::Checked(controls().autoCopy));
     driver::SetClipboardText(driverClipboardText);
     program.PressGenerate();
-    ASSERT_TRUE(program.WaitForCode(InitialCode()));
+    ASSERT_TRUE(program.WaitForCode(driver::InitialCode()));
     program.Sync();
     EXPECT_EQ(driver::ClipboardText(), driverClipboardText);
 }
 
 TEST_F(GenerateCommand, AgainWithTheSameTextsKeepsTheSelectionAndCopiesAgain) {
     program.PressGenerate();
-    ASSERT_TRUE(program.WaitForCode(InitialCode()));
-    ASSERT_TRUE(WaitForClipboard(InitialCode()));
+    ASSERT_TRUE(program.WaitForCode(driver::InitialCode()));
+    ASSERT_TRUE(WaitForClipboard(driver::InitialCode()));
     SendMessageA(controls().code, EM_SETSEL, 7, 42);
     driver::SetClipboardText(driverClipboardText);
 
     program.PressGenerate();
-    EXPECT_TRUE(WaitForClipboard(InitialCode())) << driver::ClipboardText();
-    EXPECT_EQ(driver::Text(controls().code), InitialCode());
-    EXPECT_EQ(Selection(controls().code), std::make_pair(7, 42));
+    EXPECT_TRUE(WaitForClipboard(driver::InitialCode())) << driver::ClipboardText();
+    EXPECT_EQ(driver::Text(controls().code), driver::InitialCode());
+    EXPECT_EQ(driver::Selection(controls().code), std::make_pair(7, 42));
 }
 
 struct Texts {
@@ -102,6 +103,6 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GenerateWithTexts,
     ::testing::Values(Texts{"BlanksAround", "  a@b  ", "\t fake@spam.invalid \t", "  link text  "},
                       Texts{"QuotesAndMarkup", "o'neil@example.com", "x\"y@z", "<b>&amp;\\</b>"}),
-    [](const ::testing::TestParamInfo<Texts>& param) { return std::string(param.param.name); });
+    driver::CaseName());
 
 } // namespace

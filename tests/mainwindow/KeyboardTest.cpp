@@ -1,7 +1,7 @@
 // The main window under the keyboard, with keys going through the system's input queue as a
 // user's do.
-#include "RunningMirevox.h"
-#include "linkcode/linkcode.h"
+#include "driver/CaseName.h"
+#include "driver/RunningMirevox.h"
 
 #include <gtest/gtest.h>
 
@@ -9,32 +9,34 @@
 
 namespace {
 
+using driver::MainWindowControls;
+
 class MainWindowKeyboard : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(program.BringToFront()); }
+    void SetUp() override { ASSERT_TRUE(driver::BringToFront(program.MainWindow())); }
 
     const MainWindowControls& controls() const { return program.Controls(); }
+    // The control that has the keyboard focus in the program.
+    HWND Focused() const { return driver::InputStateOf(program.MainWindow()).hwndFocus; }
     std::string Name(HWND control) const {
         return control ? driver::ClassName(control) + " \"" + driver::Text(control) + "\""
                        : "nothing";
     }
     // Presses the key and waits for the focus to arrive at `expected`; true if it did.
     bool PressKeyFocusing(WORD key, HWND expected, bool withShift = false) {
-        PressKey(key, withShift);
-        return driver::WaitUntil([&] { return program.FocusedControl() == expected; });
+        return driver::PressKey(key, withShift) &&
+               driver::WaitUntil([&] { return Focused() == expected; });
     }
     static bool AllSelected(HWND edit) {
-        return Selection(edit) == std::make_pair(0, static_cast<int>(driver::Text(edit).size()));
-    }
-    std::string InitialCode() const {
-        return BuildLinkCode(initialRealAddress, initialFakeAddress, initialLinkText);
+        return driver::Selection(edit) ==
+               std::make_pair(0, static_cast<int>(driver::Text(edit).size()));
     }
 
-    RunningMirevox program;
+    driver::RunningMirevox program;
 };
 
 TEST_F(MainWindowKeyboard, StartsInTheRealAddressWithItsTextSelected) {
-    EXPECT_EQ(Name(program.FocusedControl()), Name(controls().realAddress));
+    EXPECT_EQ(Name(Focused()), Name(controls().realAddress));
     EXPECT_TRUE(AllSelected(controls().realAddress));
 }
 
@@ -48,7 +50,7 @@ TEST_F(MainWindowKeyboard, TabVisitsTheControlsInOrderSelectingEditBoxTexts) {
         if (editBox)
             SendMessageA(next, EM_SETSEL, 1, 1);
         ASSERT_TRUE(PressKeyFocusing(VK_TAB, next))
-            << "expected " << Name(next) << ", focus is on " << Name(program.FocusedControl());
+            << "expected " << Name(next) << ", focus is on " << Name(Focused());
         if (editBox) {
             EXPECT_TRUE(AllSelected(next)) << Name(next);
         }
@@ -57,7 +59,7 @@ TEST_F(MainWindowKeyboard, TabVisitsTheControlsInOrderSelectingEditBoxTexts) {
 
 TEST_F(MainWindowKeyboard, ShiftTabFromTheRealAddressGoesToAbout) {
     EXPECT_TRUE(PressKeyFocusing(VK_TAB, controls().about, true))
-        << "focus is on " << Name(program.FocusedControl());
+        << "focus is on " << Name(Focused());
 }
 
 struct NamedKey {
@@ -73,7 +75,7 @@ class MainWindowKeyInEditBox : public MainWindowKeyboard,
                                public ::testing::WithParamInterface<NamedKey> {};
 
 TEST_P(MainWindowKeyInEditBox, DoesNothing) {
-    PressKey(GetParam().key);
+    ASSERT_TRUE(driver::PressKey(GetParam().key));
     // The Tab behind it is handled after it, so once the focus moves the key has been too.
     ASSERT_TRUE(PressKeyFocusing(VK_TAB, controls().fakeAddress));
     EXPECT_TRUE(program.Process().Running());
@@ -85,9 +87,7 @@ TEST_P(MainWindowKeyInEditBox, DoesNothing) {
 INSTANTIATE_TEST_SUITE_P(Keys, MainWindowKeyInEditBox,
                          ::testing::Values(NamedKey{"Enter", VK_RETURN},
                                            NamedKey{"Esc", VK_ESCAPE}),
-                         [](const ::testing::TestParamInfo<NamedKey>& param) {
-                             return std::string(param.param.name);
-                         });
+                         driver::CaseName());
 
 class MainWindowKeyOnGenerate : public MainWindowKeyboard,
                                 public ::testing::WithParamInterface<NamedKey> {};
@@ -96,26 +96,24 @@ TEST_P(MainWindowKeyOnGenerate, FillsTheMemo) {
     ASSERT_TRUE(PressKeyFocusing(VK_TAB, controls().fakeAddress));
     ASSERT_TRUE(PressKeyFocusing(VK_TAB, controls().linkText));
     ASSERT_TRUE(PressKeyFocusing(VK_TAB, controls().generate));
-    PressKey(GetParam().key);
-    EXPECT_TRUE(program.WaitForCode(InitialCode())) << driver::Text(controls().code);
+    ASSERT_TRUE(driver::PressKey(GetParam().key));
+    EXPECT_TRUE(program.WaitForCode(driver::InitialCode())) << driver::Text(controls().code);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MainWindowKeyOnGenerate,
                          ::testing::Values(NamedKey{"Enter", VK_RETURN},
                                            NamedKey{"Space", VK_SPACE}),
-                         [](const ::testing::TestParamInfo<NamedKey>& param) {
-                             return std::string(param.param.name);
-                         });
+                         driver::CaseName());
 
 TEST_F(MainWindowKeyboard, SpaceTogglesTheFocusedCheckBox) {
     for (HWND next :
          {controls().fakeAddress, controls().linkText, controls().generate, controls().autoCopy})
         ASSERT_TRUE(PressKeyFocusing(VK_TAB, next));
-    ASSERT_TRUE(Checked(controls().autoCopy));
-    PressKey(VK_SPACE);
-    EXPECT_TRUE(driver::WaitUntil([&] { return !Checked(controls().autoCopy); }));
-    PressKey(VK_SPACE);
-    EXPECT_TRUE(driver::WaitUntil([&] { return Checked(controls().autoCopy); }));
+    ASSERT_TRUE(driver::Checked(controls().autoCopy));
+    ASSERT_TRUE(driver::PressKey(VK_SPACE));
+    EXPECT_TRUE(driver::WaitUntil([&] { return !driver::Checked(controls().autoCopy); }));
+    ASSERT_TRUE(driver::PressKey(VK_SPACE));
+    EXPECT_TRUE(driver::WaitUntil([&] { return driver::Checked(controls().autoCopy); }));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The main window's layout on screens of different density: the window keeps its outer
 // size, the controls follow the height of a digit in the font the density calls for.
-#include "RunningMirevox.h"
-#include "ScreenCapture.h"
+#include "driver/RunningMirevox.h"
+#include "driver/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,10 @@
 #include <ostream>
 
 namespace {
+
+using driver::initialFakeAddress;
+using driver::initialLinkText;
+using driver::initialRealAddress;
 
 constexpr int windowWidth = 546;
 constexpr int windowHeight = 381;
@@ -132,8 +136,8 @@ class MainWindowLayout : public ::testing::TestWithParam<Density> {};
 
 TEST_P(MainWindowLayout, FollowsTheFontOfTheScreenDensity) {
     const Density density = GetParam();
-    ScreenDensity screenDensity(density.dotsPerInch);
-    RunningMirevox program;
+    driver::ScreenDensity screenDensity(density.dotsPerInch);
+    driver::RunningMirevox program;
     const HWND window = program.MainWindow();
 
     const RECT outer = driver::WindowRectOf(window);
@@ -153,7 +157,7 @@ TEST_P(MainWindowLayout, FollowsTheFontOfTheScreenDensity) {
         SCOPED_TRACE(std::string(control.className) + " \"" + control.text + "\"");
         const HWND child = control.className == std::string("TMemo")
                                ? program.Controls().code
-                               : program.ChildWithText(control.className, control.text);
+                               : driver::ChildWithText(window, control.className, control.text);
         ASSERT_NE(child, nullptr);
         const RECT expected = ExpectedRect(control, digitHeight, font);
         EXPECT_EQ(Describe(driver::ChildRect(child)), Describe(expected));
@@ -164,7 +168,7 @@ TEST_P(MainWindowLayout, FollowsTheFontOfTheScreenDensity) {
     RECT client;
     GetClientRect(window, &client);
     const MeasuringFont linkFont(ScaledToDigit(linkLabelFontHeight, digitHeight), true);
-    const HWND linkLabel = program.ChildWithText("TLabel", linkLabelText);
+    const HWND linkLabel = driver::ChildWithText(window, "TLabel", linkLabelText);
     ASSERT_NE(linkLabel, nullptr);
     EXPECT_EQ(Describe(driver::ChildRect(linkLabel)),
               Describe({0, 0, client.right, linkFont.Extent(linkLabelText).cy}));
@@ -177,11 +181,9 @@ TEST_P(MainWindowLayout, FollowsTheFontOfTheScreenDensity) {
         << " px high";
 
     program.Sync();
-    const std::string directory = driver::BuildDirectory() + "\\screenshots";
-    CreateDirectoryA(directory.c_str(), nullptr);
     const std::string shot =
-        directory + "\\mainwindow-" + std::to_string(density.dotsPerInch) + ".bmp";
-    EXPECT_TRUE(ScreenCapture(outer).SaveBmp(shot)) << shot;
+        driver::ScreenshotPath("mainwindow-" + std::to_string(density.dotsPerInch) + ".bmp");
+    EXPECT_TRUE(driver::SaveBitmap(driver::CaptureScreen(outer), shot)) << shot;
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenDensities, MainWindowLayout,
