@@ -4,17 +4,11 @@
 #include "ComponentClasses.h"
 #include "Exceptions.h"
 #include "ModalDisabler.h"
+#include "Scaling.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-constexpr int designTextHeight = 16;
-
-int Scaled(int value, int measured) {
-    return static_cast<int>(std::lround(static_cast<double>(value) * measured / designTextHeight));
-}
 
 std::string_view DescriptionResource(const char* name) {
     const HMODULE module = GetModuleHandleA(nullptr);
@@ -81,20 +75,19 @@ void TForm::ScaleForScreen() {
     ReleaseDC(nullptr, screen);
     if (density != pixelsPerInch_) {
         TFont& font = OwnFont();
-        font.Height = -MulDiv(-font.Height, density, pixelsPerInch_);
+        font.Height = ScaledFontHeight(font.Height, density, pixelsPerInch_);
         font.Changed();
     }
     const int measured = DigitHeight(Font());
     if (textHeight_ > 0 && measured != textHeight_) {
         for (TControl* control : Controls()) {
-            const RECT bounds = control->BoundsRect();
-            const int left = Scaled(bounds.left, measured);
-            const int top = Scaled(bounds.top, measured);
-            control->SetBounds(left, top, Scaled(bounds.right, measured) - left,
-                               Scaled(bounds.bottom, measured) - top);
+            const TBounds bounds =
+                ScaledBounds({control->Left(), control->Top(), control->Width(), control->Height()},
+                             measured, textHeight_);
+            control->SetBounds(bounds.left, bounds.top, bounds.width, bounds.height);
             if (!control->ParentFont()) {
                 TFont& own = control->OwnFont();
-                own.Height = Scaled(own.Height, measured);
+                own.Height = ScaledLength(own.Height, measured, textHeight_);
                 own.Changed();
             }
         }
