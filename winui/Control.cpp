@@ -172,7 +172,6 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     top_ = top;
     width_ = width;
     height_ = height;
-    BoundsChanged();
     UpdateWindowBounds();
 }
 
@@ -221,10 +220,6 @@ void TControl::SetVisible(bool visible) {
         ShowWindow(handle_, visible ? SW_SHOW : SW_HIDE);
 }
 
-bool TControl::Enabled() const {
-    return !handle_ || IsWindowEnabled(handle_);
-}
-
 const TFont& TControl::Font() const {
     if (parentFont_ && parent_)
         return parent_->Font();
@@ -238,17 +233,6 @@ TFont& TControl::OwnFont() {
         font_ = std::make_unique<TFont>(Font());
     parentFont_ = false;
     return *font_;
-}
-
-void TControl::FontChanged() {
-    if (handle_) {
-        SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), TRUE);
-        BoundsChanged();
-        UpdateWindowBounds();
-    }
-    for (TControl* control : controls_)
-        if (control->parentFont_)
-            control->FontChanged();
 }
 
 bool TControl::Focused() const {

@@ -52,7 +52,6 @@ public:
 
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
-    bool Enabled() const;
 
     TAlign Align() const { return align_; }
     int TabOrder() const { return tabOrder_; }
@@ -64,7 +63,6 @@ public:
     const TFont& Font() const;
     TFont& OwnFont();
     bool ParentFont() const { return parentFont_; }
-    void FontChanged();
 
     TNotifyEvent OnClick;
 
@@ -96,8 +94,8 @@ protected:
         HWND parent = nullptr;
     };
     virtual void FillCreateParams(CreateParams& params) = 0;
-    // Runs once the window exists, to hand it what it cannot take at creation.
     virtual void CreateWnd(const CreateParams& params);
+    // Runs once the window exists, to hand it what it cannot take at creation.
     virtual void AfterCreate();
 
     LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
@@ -110,12 +108,10 @@ protected:
 
     virtual void Click();
     void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
-    void SetCursor(LPCSTR cursor) { cursor_ = cursor; }
     // Where the window stands now, with the parent's scrolling and alignment applied.
     virtual RECT WindowRect() const;
     // How far the content of this control is scrolled; children stand that much up and left.
     virtual POINT ScrollOffset() const { return {0, 0}; }
-    virtual void BoundsChanged() {}
 
 private:
     friend LRESULT CALLBACK LayerWindowProcedure(HWND, UINT, WPARAM, LPARAM);

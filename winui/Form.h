@@ -18,12 +18,9 @@ public:
     // of the program disabled meanwhile.
     int ShowModal();
     void Close();
-    int ModalResult() const { return modalResult_; }
     void SetModalResult(int result) { modalResult_ = result; }
 
     TColor Color() const { return color_; }
-    void SetColor(TColor color) { color_ = color; }
-    TPosition Position() const { return position_; }
     void SetPosition(TPosition position) { position_ = position; }
     void SetBorderStyle(TBorderStyle style) { borderStyle_ = style; }
     void SetCaption(const std::string& caption) { SetText(caption); }
@@ -32,7 +29,6 @@ public:
     void SetDefaultButton(TControl* button) { defaultButton_ = button; }
     void SetCancelButton(TControl* button) { cancelButton_ = button; }
 
-    TControl* ActiveControl() const { return activeControl_; }
     // The keyboard's part of the message loop: Tab, Shift+Tab, Enter and Esc.
     bool IsDialogKey(const MSG& message);
 

@@ -9,8 +9,6 @@ public:
     explicit TLabel(TComponent* Owner) : TControl(Owner) {}
     const char* ClassName() const override { return "TLabel"; }
 
-    TAlignment Alignment() const { return alignment_; }
-    void SetAlignment(TAlignment alignment) { alignment_ = alignment; }
     // A word-wrapping label keeps the size it is given and breaks its lines to fit.
     void SetWordWrap(bool wordWrap) { wordWrap_ = wordWrap; }
     void AdjustSizeToFont() override;
