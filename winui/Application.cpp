@@ -26,13 +26,16 @@ std::string ModuleTitle() {
     return TitleFromPath(path, IsLeadByte, LowerCase);
 }
 
+// The program's icon at `size`, or null where the executable carries none.
 HICON LoadProgramIcon(int size) {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
-    auto icon = static_cast<HICON>(LoadImageA(instance, "MAINICON", IMAGE_ICON, size, size, 0));
-    if (!icon)
-        icon = static_cast<HICON>(
-            LoadImageA(nullptr, MAKEINTRESOURCEA(32512), IMAGE_ICON, size, size, LR_SHARED));
-    return icon;
+    return static_cast<HICON>(
+        LoadImageA(GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON, size, size, 0));
+}
+
+// The system's standard application icon: shared, so it is never destroyed.
+HICON StandardIcon(int size) {
+    return static_cast<HICON>(
+        LoadImageA(nullptr, MAKEINTRESOURCEA(32512), IMAGE_ICON, size, size, LR_SHARED));
 }
 
 struct OwnedWindowSearch {
@@ -41,10 +44,15 @@ struct OwnedWindowSearch {
 };
 
 BOOL CALLBACK CollectOwnedWindow(HWND window, LPARAM context) {
-    auto* search = reinterpret_cast<OwnedWindowSearch*>(context);
-    if (GetWindow(window, GW_OWNER) == search->owner)
-        search->found.push_back(window);
-    return TRUE;
+    // Called from the system's frames: nothing may unwind through them.
+    try {
+        auto* search = reinterpret_cast<OwnedWindowSearch*>(context);
+        if (GetWindow(window, GW_OWNER) == search->owner)
+            search->found.push_back(window);
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
 }
 
 // The windows that the application window owns, in the system's order.
@@ -67,8 +75,19 @@ HWND TApplication::Handle() const {
 void TApplication::Open(int showRequest) {
     showRequest_ = showRequest;
     title_ = ModuleTitle();
-    icon_ = LoadProgramIcon(GetSystemMetrics(SM_CXICON));
-    smallIcon_ = LoadProgramIcon(GetSystemMetrics(SM_CXSMICON));
+    const int large = GetSystemMetrics(SM_CXICON);
+    const int small = GetSystemMetrics(SM_CXSMICON);
+    icon_ = LoadProgramIcon(large);
+    smallIcon_ = LoadProgramIcon(small);
+    ownsIcons_ = icon_ && smallIcon_;
+    if (!ownsIcons_) {
+        if (icon_)
+            DestroyIcon(icon_);
+        if (smallIcon_)
+            DestroyIcon(smallIcon_);
+        icon_ = StandardIcon(large);
+        smallIcon_ = StandardIcon(small);
+    }
     window_ = std::make_unique<ApplicationWindow>();
     window_->SetText(title_);
     window_->Handle();
@@ -82,11 +101,12 @@ void TApplication::Close() {
         delete Components().back();
     mainForm_ = nullptr;
     window_.reset();
-    if (icon_)
+    if (ownsIcons_) {
         DestroyIcon(icon_);
-    if (smallIcon_)
         DestroyIcon(smallIcon_);
+    }
     icon_ = smallIcon_ = nullptr;
+    ownsIcons_ = false;
 }
 
 void TApplication::Initialize() {}
@@ -203,6 +223,8 @@ void TApplication::HandleException(TObject*) {
             ShowException(EOutOfResources("Out of memory"));
         } catch (const std::exception& failure) {
             ShowException(Exception(failure.what()));
+        } catch (...) {
+            ShowException(Exception("Unknown failure"));
         }
     } catch (...) {
         // Showing the failure failed too; the loop goes on regardless.
@@ -212,9 +234,12 @@ void TApplication::HandleException(TObject*) {
 void TApplication::ShowException(const Exception& failure) {
     const std::string text = FailureBoxText(failure.Message());
     HWND active = GetActiveWindow();
+    HWND owner = active ? active : Handle();
     {
-        ModalDisabler others(nullptr);
-        MessageBoxA(active ? active : Handle(), text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+        // The box disables and enables its owner itself, before it goes away, so that the
+        // activation returns to the owner and not to another program's window.
+        ModalDisabler others(owner);
+        MessageBoxA(owner, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
     }
     if (active && IsWindow(active))
         SetActiveWindow(active);

@@ -73,6 +73,7 @@ private:
     std::string title_;
     HICON icon_ = nullptr;
     HICON smallIcon_ = nullptr;
+    bool ownsIcons_ = false;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     int showRequest_ = SW_SHOWDEFAULT;

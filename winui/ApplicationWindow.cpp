@@ -45,7 +45,8 @@ LRESULT ApplicationWindow::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETFOCUS:
         // The taskbar activates this window; the user means the form on top.
-        if (HWND last = GetLastActivePopup(Handle()); last != Handle() && IsWindowEnabled(last))
+        if (HWND last = GetLastActivePopup(Handle());
+            last != Handle() && IsWindowVisible(last) && IsWindowEnabled(last))
             ::SetFocus(last);
         return 0;
     default:

@@ -9,7 +9,7 @@ TButton::TButton(TComponent* Owner) : TControl(Owner) {
 void TButton::FillCreateParams(CreateParams& params) {
     params.className = ClassName();
     params.baseClass = "BUTTON";
-    params.style |= WS_TABSTOP | BS_PUSHBUTTON;
+    params.style |= WS_TABSTOP | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
 }
 
 void TButton::Notify(WORD code) {

@@ -40,13 +40,17 @@ void TClipboard::SetAsText(const std::string& text) {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
     if (!memory)
         throw EOutOfResources("Out of memory");
-    if (void* bytes = GlobalLock(memory)) {
-        std::memcpy(bytes, text.c_str(), text.size() + 1);
-        GlobalUnlock(memory);
+    void* bytes = GlobalLock(memory);
+    if (!bytes) {
+        GlobalFree(memory);
+        throw EOutOfResources("Out of memory");
     }
+    std::memcpy(bytes, text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
     try {
         OpenedClipboard clipboard;
-        EmptyClipboard();
+        if (!EmptyClipboard())
+            throw EClipboardException("Cannot open clipboard");
         // Once SetClipboardData succeeds the system owns the memory.
         if (!SetClipboardData(CF_TEXT, memory))
             throw EClipboardException("Cannot put the text on the clipboard");

@@ -5,6 +5,7 @@
 #include "Label.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 
 namespace {
@@ -14,7 +15,13 @@ TFont MessageFont() {
     TFont font;
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    bool known = SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0);
+    if (!known) {
+        // Systems before Vista know the structure without its last member.
+        metrics.cbSize = offsetof(NONCLIENTMETRICSA, iPaddedBorderWidth);
+        known = SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0);
+    }
+    if (known) {
         const LOGFONTA& message = metrics.lfMessageFont;
         font.Name = message.lfFaceName;
         font.Height = message.lfHeight;
@@ -68,6 +75,7 @@ TMessageForm::TMessageForm(TComponent* Owner, const std::string& message, TMsgDl
         okButton_ = new MessageButton(this, mrOk);
         okButton_->SetParent(this);
         okButton_->SetText("OK");
+        okButton_->SetDefault(true);
         SetDefaultButton(okButton_);
         SetCancelButton(okButton_);
     }

@@ -140,7 +140,15 @@ void TForm::Close() {
     if (this == Application.MainForm())
         Application.Terminate();
     else
-        modalResult_ = mrCancel;
+        SetModalResult(mrCancel);
+}
+
+void TForm::SetModalResult(int result) {
+    modalResult_ = result;
+    // A close sent from another thread is handled inside the loop's look at the queue,
+    // which then finds nothing and would wait; a message of its own lets the loop see it.
+    if (HandleAllocated())
+        PostMessageA(Handle(), WM_NULL, 0, 0);
 }
 
 int TForm::ShowModal() {
@@ -243,32 +251,39 @@ void TForm::UpdateScrollBars() {
     if (updatingScrollBars_ || !HandleAllocated())
         return;
     updatingScrollBars_ = true;
-    // Showing one bar narrows the client area and may call for the other: settle in two turns.
-    for (int turn = 0; turn < 2; ++turn) {
-        SIZE extent{0, 0};
-        for (TControl* control : Controls()) {
-            if (!control->Visible())
-                continue;
-            if (control->Align() != alTop)
-                extent.cx = std::max<LONG>(extent.cx, control->Left() + control->Width());
-            extent.cy = std::max<LONG>(extent.cy, control->Top() + control->Height());
-        }
-        RECT client;
-        GetClientRect(Handle(), &client);
-        const int bars[2] = {SB_HORZ, SB_VERT};
-        const LONG extents[2] = {extent.cx, extent.cy};
-        const LONG pages[2] = {client.right, client.bottom};
-        LONG* positions[2] = {&scrollPosition_.x, &scrollPosition_.y};
+    SIZE extent{0, 0};
+    for (TControl* control : Controls()) {
+        if (!control->Visible())
+            continue;
+        if (control->Align() != alTop)
+            extent.cx = std::max<LONG>(extent.cx, control->Left() + control->Width());
+        extent.cy = std::max<LONG>(extent.cy, control->Top() + control->Height());
+    }
+    // Showing one bar narrows the client area and may call for the other, so each bar is set
+    // from the client area as it stands, until a whole turn leaves it as it was.
+    const int bars[2] = {SB_HORZ, SB_VERT};
+    const LONG extents[2] = {extent.cx, extent.cy};
+    LONG* positions[2] = {&scrollPosition_.x, &scrollPosition_.y};
+    for (int turn = 0; turn < 3; ++turn) {
+        RECT before;
+        GetClientRect(Handle(), &before);
         for (int i = 0; i < 2; ++i) {
-            *positions[i] = std::max<LONG>(0, std::min(*positions[i], extents[i] - pages[i]));
+            RECT client;
+            GetClientRect(Handle(), &client);
+            const LONG page = i == 0 ? client.right : client.bottom;
+            *positions[i] = std::max<LONG>(0, std::min(*positions[i], extents[i] - page));
             SCROLLINFO info{};
             info.cbSize = sizeof info;
             info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-            info.nMax = extents[i] > pages[i] ? static_cast<int>(extents[i]) - 1 : 0;
-            info.nPage = extents[i] > pages[i] ? static_cast<UINT>(pages[i]) : 0;
+            info.nMax = extents[i] > page ? static_cast<int>(extents[i]) - 1 : 0;
+            info.nPage = extents[i] > page ? static_cast<UINT>(page) : 0;
             info.nPos = static_cast<int>(*positions[i]);
             SetScrollInfo(Handle(), bars[i], &info, TRUE);
         }
+        RECT after;
+        GetClientRect(Handle(), &after);
+        if (EqualRect(&before, &after))
+            break;
     }
     updatingScrollBars_ = false;
     Realign();

@@ -18,7 +18,7 @@ public:
     // of the program disabled meanwhile.
     int ShowModal();
     void Close();
-    void SetModalResult(int result) { modalResult_ = result; }
+    void SetModalResult(int result);
 
     TColor Color() const { return color_; }
     void SetPosition(TPosition position) { position_ = position; }

@@ -13,8 +13,13 @@ ModalDisabler::~ModalDisabler() {
 }
 
 BOOL CALLBACK ModalDisabler::Collect(HWND window, LPARAM context) {
-    auto* self = reinterpret_cast<ModalDisabler*>(context);
-    if (window != self->keep_ && IsWindowVisible(window) && IsWindowEnabled(window))
-        self->disabled_.push_back(window);
-    return TRUE;
+    // Called from the system's frames: nothing may unwind through them.
+    try {
+        auto* self = reinterpret_cast<ModalDisabler*>(context);
+        if (window != self->keep_ && IsWindowVisible(window) && IsWindowEnabled(window))
+            self->disabled_.push_back(window);
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
 }

@@ -1,5 +1,7 @@
 #include "Title.h"
 
+#include <algorithm>
+
 std::string TitleFromPath(std::string_view path, bool (*isLeadByte)(char),
                           void (*lower)(std::string& text)) {
     std::size_t nameStart = 0;
@@ -18,12 +20,20 @@ std::string TitleFromPath(std::string_view path, bool (*isLeadByte)(char),
             break;
         }
     }
-    constexpr std::size_t longest = 255;
-    std::string title(name.substr(0, longest));
-    if (title.size() > 1) {
-        std::string rest = title.substr(1);
+    // At most 255 characters, never half of a double-byte one.
+    std::size_t length = 0;
+    while (length < name.size()) {
+        const std::size_t next = length + (isLeadByte(name[length]) ? 2 : 1);
+        if (next > 255)
+            break;
+        length = next;
+    }
+    std::string title(name.substr(0, std::min(length, name.size())));
+    const std::size_t first = !title.empty() && isLeadByte(title[0]) ? 2 : 1;
+    if (title.size() > first) {
+        std::string rest = title.substr(first);
         lower(rest);
-        title.replace(1, std::string::npos, rest);
+        title.replace(first, std::string::npos, rest);
     }
     return title;
 }

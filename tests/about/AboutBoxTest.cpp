@@ -193,6 +193,13 @@ const Closing closings[] = {
     {"EscapeKey", [](HWND box) { PressKeyIn(box, VK_ESCAPE); }},
     {"CloseBox", [](HWND box) { PostMessageA(box, WM_SYSCOMMAND, SC_CLOSE, 0); }},
     {"CloseMessage", [](HWND box) { PostMessageA(box, WM_CLOSE, 0, 0); }},
+    // Sent, not posted: the box's loop must notice a close it handles while it looks at the
+    // queue, with nothing else arriving to wake it.
+    {"SentCloseMessage",
+     [](HWND box) {
+         DWORD_PTR result = 0;
+         SendMessageTimeoutA(box, WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, &result);
+     }},
 };
 
 class AboutBoxClosing : public AboutBox, public ::testing::WithParamInterface<Closing> {};

@@ -65,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DoubleByteTitleTest,
                              TitleCase{"C:\\Dir\\Ab\x81.Cd.exe", "Ab\x81.cd"},
                              TitleCase{"C:\\Di\x81.r\\Ab.exe", "Ab"},
                              // A lead byte as the last byte does not read past the end.
-                             TitleCase{"C:\\Dir\\Ab\x81", "Ab\x81"}));
+                             TitleCase{"C:\\Dir\\Ab\x81", "Ab\x81"},
+                             // A double-byte first character stays whole, the rest is lowered.
+                             TitleCase{"C:\\\x81" "AB.exe", "\x81" "Ab"}));
 
 TEST(TitleFromPath, TreatsTheSameBytesAsSeparatorsWithoutDoubleByteCharacters) {
     EXPECT_EQ(TitleFromPath("C:\\Dir\x81\\Name.exe", NoLeadBytes, AsciiLower), "Name");
@@ -76,6 +78,10 @@ TEST(TitleFromPath, KeepsAtMost255Characters) {
     const std::string longName = "A" + std::string(299, 'B');
     EXPECT_EQ(TitleFromPath("C:\\Dir\\" + longName + ".exe", NoLeadBytes, AsciiLower),
               "A" + std::string(254, 'b'));
+    // The cut never leaves half of a double-byte character.
+    const std::string splitName = "A" + std::string(253, 'B') + "\x81X";
+    EXPECT_EQ(TitleFromPath("C:\\" + splitName, LeadByte81, AsciiLower),
+              "A" + std::string(253, 'b'));
     const std::string exactName = "A" + std::string(254, 'B');
     EXPECT_EQ(TitleFromPath("C:\\" + exactName, NoLeadBytes, AsciiLower),
               "A" + std::string(254, 'b'));
