@@ -6,6 +6,8 @@
 #include "ModalDisabler.h"
 #include "Title.h"
 
+#include <objbase.h>
+
 TApplication Application;
 
 namespace {
@@ -74,6 +76,10 @@ HWND TApplication::Handle() const {
 
 void TApplication::Open(int showRequest) {
     showRequest_ = showRequest;
+    // The shell may hand a web address to extensions that run through COM, so the one
+    // thread joins a single-threaded apartment before any window exists.
+    comInitialized_ =
+        SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
     title_ = ModuleTitle();
     const int large = GetSystemMetrics(SM_CXICON);
     const int small = GetSystemMetrics(SM_CXSMICON);
@@ -107,6 +113,9 @@ void TApplication::Close() {
     }
     icon_ = smallIcon_ = nullptr;
     ownsIcons_ = false;
+    if (comInitialized_)
+        CoUninitialize();
+    comInitialized_ = false;
 }
 
 void TApplication::Initialize() {}

@@ -74,6 +74,7 @@ private:
     HICON icon_ = nullptr;
     HICON smallIcon_ = nullptr;
     bool ownsIcons_ = false;
+    bool comInitialized_ = false;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     int showRequest_ = SW_SHOWDEFAULT;
