@@ -138,14 +138,12 @@ void TApplication::Run() {
     switch (showRequest_) {
     case SW_SHOWMAXIMIZED:
         mainForm_->Show(SW_SHOWMAXIMIZED);
-        mainFormShown_ = true;
         break;
     case SW_SHOWMINNOACTIVE:
         ShowWindow(Handle(), SW_SHOWMINNOACTIVE);
         break;
     default:
         mainForm_->Show();
-        mainFormShown_ = true;
         break;
     }
     do
@@ -206,10 +204,9 @@ void TApplication::Minimize() {
 
 void TApplication::Restore() {
     ShowWindow(Handle(), SW_RESTORE);
-    if (!mainFormShown_ && mainForm_) {
-        mainFormShown_ = true;
+    // Started minimised, the main window shows for the first time now.
+    if (mainForm_ && !mainForm_->ShownBefore())
         mainForm_->Show();
-    }
     for (HWND window : hiddenWhileMinimized_)
         if (IsWindow(window))
             ShowWindow(window, SW_SHOWNA);

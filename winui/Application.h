@@ -78,7 +78,6 @@ private:
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     int showRequest_ = SW_SHOWDEFAULT;
-    bool mainFormShown_ = false;
     std::vector<HWND> hiddenWhileMinimized_;
     std::unique_ptr<ApplicationWindow> window_;
 };

@@ -90,17 +90,9 @@ void TMessageForm::Layout(const std::string& message) {
     const int iconSize = GetSystemMetrics(SM_CXICON);
 
     // Lines wider than half the screen wrap at a word boundary.
-    RECT textRect{0, 0, GetSystemMetrics(SM_CXSCREEN) / 2, 0};
-    {
-        HDC dc = GetDC(nullptr);
-        HGDIOBJ previous = SelectObject(dc, Font().Handle());
-        DrawTextA(dc, message.c_str(), static_cast<int>(message.size()), &textRect,
-                  DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
-        SelectObject(dc, previous);
-        ReleaseDC(nullptr, dc);
-    }
-    const int textWidth = static_cast<int>(textRect.right);
-    const int textHeight = static_cast<int>(textRect.bottom);
+    const SIZE text = WrappedTextExtent(Font(), message, GetSystemMetrics(SM_CXSCREEN) / 2);
+    const int textWidth = static_cast<int>(text.cx);
+    const int textHeight = static_cast<int>(text.cy);
     const int buttonWidth = units.Horizontal(50);
     const int buttonHeight = units.Vertical(14);
 

@@ -132,7 +132,6 @@ void TForm::Show(int showCommand) {
         ApplyPosition();
     shownBefore_ = true;
     ShowWindow(Handle(), showCommand);
-    SetVisible(true);
     SetForegroundWindow(Handle());
 }
 

@@ -14,6 +14,7 @@ public:
     explicit TForm(TComponent* Owner);
 
     void Show(int showCommand = SW_SHOWNORMAL);
+    bool ShownBefore() const { return shownBefore_; }
     // Runs until the form is closed or the program is told to end, with every other window
     // of the program disabled meanwhile.
     int ShowModal();

@@ -48,3 +48,6 @@ private:
 int DigitHeight(const TFont& font);
 TEXTMETRICA ScreenTextMetrics(const TFont& font);
 SIZE TextExtent(const TFont& font, const std::string& text);
+// The extent of `text` broken into lines at word boundaries no wider than `width`, tabs
+// expanded, as a word-wrapping label draws it.
+SIZE WrappedTextExtent(const TFont& font, const std::string& text, int width);

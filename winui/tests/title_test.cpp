@@ -67,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, DoubleByteTitleTest,
                              // A lead byte as the last byte does not read past the end.
                              TitleCase{"C:\\Dir\\Ab\x81", "Ab\x81"},
                              // A double-byte first character stays whole, the rest is lowered.
-                             TitleCase{"C:\\\x81" "AB.exe", "\x81" "Ab"}));
+                             TitleCase{"C:\\\x81"
+                                       "AB.exe",
+                                       "\x81"
+                                       "Ab"}));
 
 TEST(TitleFromPath, TreatsTheSameBytesAsSeparatorsWithoutDoubleByteCharacters) {
     EXPECT_EQ(TitleFromPath("C:\\Dir\x81\\Name.exe", NoLeadBytes, AsciiLower), "Name");
