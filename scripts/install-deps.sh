@@ -1,11 +1,16 @@
 #!/bin/sh
-# Installs everything Mirevox needs to build, run and test on Debian 12 (run as root).
+# Installs everything Mirevox needs to build, run and test on Debian 12 (run as root):
+# Debian's packages, then the browser automation library from npm (it drives Debian's
+# chromium; no browser is ever downloaded).
 set -eu
+cd "$(dirname "$0")/.."
 packages="cmake ninja-build g++ clang libclang-rt-14-dev clang-format
-  googletest libgtest-dev libbenchmark-dev
+  googletest libgtest-dev libbenchmark-dev libgumbo-dev
   g++-mingw-w64-x86-64 g++-mingw-w64-i686
   wine64 wine fonts-wine fonts-liberation xvfb xauth x11-utils imagemagick xdotool xclip
   chromium python3"
+# Node.js usually comes with the machine; Debian's own serves where it does not.
+command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -14,5 +19,8 @@ if [ -n "$missing" ]; then
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
     # shellcheck disable=SC2086
-    apt-get install -y -qq $missing
+    apt-get install -y -qq -o DPkg::Lock::Timeout=600 $missing
+fi
+if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+    npm ci --no-audit --no-fund --loglevel=error
 fi
