@@ -1,10 +1,10 @@
 #include "Application.h"
 
 #include "ApplicationWindow.h"
-#include "FailureText.h"
 #include "Form.h"
 #include "ModalDisabler.h"
-#include "Title.h"
+#include "pure/FailureText.h"
+#include "pure/Title.h"
 
 #include <objbase.h>
 

@@ -1,7 +1,7 @@
 #include "Memo.h"
 
-#include "Exceptions.h"
-#include "LineBreaks.h"
+#include "pure/Exceptions.h"
+#include "pure/LineBreaks.h"
 
 TMemo::TMemo(TComponent* Owner) : TControl(Owner) {
     SetTabStop(true);

@@ -1,5 +1,5 @@
 #include "read_error.h"
-#include "winui/FormDescription.h"
+#include "winui/pure/FormDescription.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "winui/Scaling.h"
+#include "winui/pure/Scaling.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The program's own form description reads as the main window needs it.
-#include "winui/FormDescription.h"
+#include "winui/pure/FormDescription.h"
 
 #include <gtest/gtest.h>
 
