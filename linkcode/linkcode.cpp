@@ -1,4 +1,5 @@
 #include "linkcode.h"
+#include "utf8.h"
 
 #include <array>
 #include <cstddef>
@@ -136,35 +137,12 @@ std::size_t ItemsGrowth(std::string_view text, const ItemTable& items) {
     return growth;
 }
 
-// How many bytes the character at the start of `text` takes as one item of `unit`: with
-// UTF-8, the length of a well-formed sequence there (the ranges of the Unicode standard's
-// table of well-formed byte sequences), else 1.
+// How many bytes the character at the start of `text` takes as one item of `unit`.
 std::size_t ItemLength(std::string_view text, ItemUnit unit) {
-    const auto byte = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (unit == ItemUnit::Byte || lead < 0xc2 || lead > 0xf4)
+    if (unit == ItemUnit::Byte)
         return 1;
-    // The second byte's range narrows after four leads: no overlong forms, no surrogates,
-    // nothing beyond U+10FFFF.
-    unsigned char low = 0x80;
-    unsigned char high = 0xbf;
-    std::size_t length = 4;
-    if (lead < 0xe0) {
-        length = 2;
-    } else if (lead < 0xf0) {
-        length = 3;
-        low = lead == 0xe0 ? 0xa0 : low;
-        high = lead == 0xed ? 0x9f : high;
-    } else {
-        low = lead == 0xf0 ? 0x90 : low;
-        high = lead == 0xf4 ? 0x8f : high;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high)
-        return 1;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xbf)
-            return 1;
-    return length;
+    const std::size_t length = Utf8SequenceLength(text);
+    return length == 0 ? 1 : length;
 }
 
 // How many bytes the items of the text take less than four per byte: the item of a
