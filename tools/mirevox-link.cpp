@@ -1,9 +1,11 @@
 // mirevox-link: the link code generator for authors who build their sites with scripts.
 #include "linkcode/linkcode.h"
+#include "site/site_commands.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -19,6 +21,10 @@ constexpr const char* usage =
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && (std::strcmp(argv[1], "rewrite") == 0 || std::strcmp(argv[1], "check") == 0)) {
+        const std::vector<std::string> args(argv + 2, argv + argc);
+        return std::strcmp(argv[1], "rewrite") == 0 ? RunRewrite(args) : RunCheck(args);
+    }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::fputs(usage, stdout);
         return 0;
