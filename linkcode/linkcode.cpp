@@ -60,8 +60,14 @@ constexpr std::string_view ScriptEscape(char c) {
 }
 
 // What a character becomes inside a double-quoted HTML attribute value; empty for itself.
+// Line breaks as references keep the line one line, and the parser takes them as they
+// are, where it would turn a raw CR or CR LF into LF.
 constexpr std::string_view AttributeEscape(char c) {
     switch (c) {
+    case '\r':
+        return "&#13;";
+    case '\n':
+        return "&#10;";
     case '&':
         return "&amp;";
     case '"':
