@@ -3,6 +3,7 @@
 // write of standard output once, at the end.
 #include "commands.h"
 #include "output.h"
+#include "site/site_commands.h"
 
 #include <cstdio>
 #include <new>
@@ -19,9 +20,19 @@
 
 namespace {
 
+// A first word names a command over whole sites; without one the arguments are the texts
+// of one link.
+int RunCommand(const std::vector<std::string>& args) {
+    if (!args.empty() && (args[0] == "rewrite" || args[0] == "check")) {
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        return args[0] == "rewrite" ? RunRewrite(rest) : RunCheck(rest);
+    }
+    return RunGenerate(args);
+}
+
 int Run(const std::vector<std::string>& args) {
     try {
-        return RunGenerate(args);
+        return RunCommand(args);
     } catch (const std::length_error& error) {
         std::fprintf(stderr, "mirevox-link: %s\n", error.what());
     } catch (const std::bad_alloc&) {
