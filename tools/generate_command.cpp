@@ -4,11 +4,12 @@
 #include "windows1252.h"
 
 #include "linkcode/linkcode.h"
-#include "linkcode/utf8.h"
+#include "linkcode/text_checks.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -90,14 +91,6 @@ std::string ApplyArgument(Settings& settings, std::string_view argument) {
     return "unknown option " + std::string(argument);
 }
 
-// The byte where `text` stops being well-formed UTF-8, or its size.
-std::size_t Utf8End(std::string_view text) {
-    std::size_t at = 0;
-    for (std::size_t length = 1; at < text.size() && length != 0; at += length)
-        length = Utf8SequenceLength(text.substr(at));
-    return at;
-}
-
 std::string CodePoint(char32_t character) {
     char text[16];
     std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(character));
@@ -131,10 +124,11 @@ int RunGenerate(const std::vector<std::string>& args) {
     constexpr std::array<std::string_view, 3> names = {"real address", "fake address", "link text"};
     for (std::size_t i = 0; i < texts.size(); ++i) {
         std::string& text = texts[i];
-        const std::size_t end = Utf8End(text);
-        if (end != text.size())
-            return Refuse("the " + std::string(names[i]) + " is not valid UTF-8 (byte " +
-                          std::to_string(end + 1) + ")");
+        try {
+            RequireUtf8(text, names[i]);
+        } catch (const std::invalid_argument& error) {
+            return Refuse(error.what());
+        }
         if (settings.charset == Charset::windows1252) {
             auto converted = ToWindows1252(text);
             if (const auto* unmapped = std::get_if<Unmapped>(&converted))
