@@ -101,7 +101,7 @@ std::vector<Case> FixedCases() {
 // Any byte but zero: the parser turns a raw zero byte in the fake address's attribute into
 // U+FFFD and drops one written into the link text, so no line could bring it through there;
 // inside the real address a fixed case covers it.
-std::string RandomText(std::mt19937& random, std::string_view leftOut) {
+std::string RandomByteText(std::mt19937& random, std::string_view leftOut) {
     const std::size_t length = random() % 24;
     std::string text;
     while (text.size() < length) {
@@ -112,16 +112,19 @@ std::string RandomText(std::mt19937& random, std::string_view leftOut) {
     return text;
 }
 
+using TextMaker = std::string (*)(std::mt19937& random, std::string_view leftOut);
+
 // From a fixed seed, so that a failing case comes back on the next run. Link texts leave
 // out < and &, which stay markup there; ends are often blank, so trimming is covered too.
-std::vector<Case> RandomCases(int count) {
-    std::mt19937 random(20240611);
+std::vector<Case> RandomCases(int count, TextMaker randomText, std::mt19937::result_type seed,
+                              const std::string& prefix) {
+    std::mt19937 random(seed);
     std::vector<Case> cases;
     for (int i = 0; i < count; ++i) {
-        std::string real = RandomText(random, {});
-        std::string fake = RandomText(random, {});
-        std::string text = RandomText(random, "<&");
-        cases.push_back({"random-" + std::to_string(i), std::move(real), std::move(fake),
+        std::string real = randomText(random, {});
+        std::string fake = randomText(random, {});
+        std::string text = randomText(random, "<&");
+        cases.push_back({prefix + std::to_string(i), std::move(real), std::move(fake),
                          std::move(text), std::nullopt});
     }
     return cases;
@@ -194,19 +197,6 @@ std::string RandomUtf8Text(std::mt19937& random, std::string_view leftOut) {
     return text;
 }
 
-std::vector<Case> RandomUtf8Cases(int count) {
-    std::mt19937 random(20261215);
-    std::vector<Case> cases;
-    for (int i = 0; i < count; ++i) {
-        std::string real = RandomUtf8Text(random, {});
-        std::string fake = RandomUtf8Text(random, {});
-        std::string text = RandomUtf8Text(random, "<&");
-        cases.push_back({"random-utf8-" + std::to_string(i), std::move(real), std::move(fake),
-                         std::move(text), std::nullopt});
-    }
-    return cases;
-}
-
 std::string Hex(std::string_view bytes) {
     constexpr std::string_view digits = "0123456789abcdef";
     std::string hex;
@@ -254,7 +244,8 @@ int main(int argc, char** argv) {
     }
     const bool utf8 = charset == "utf-8";
     std::vector<Case> cases = utf8 ? Utf8Cases() : FixedCases();
-    for (Case& c : utf8 ? RandomUtf8Cases(100) : RandomCases(300))
+    for (Case& c : utf8 ? RandomCases(100, RandomUtf8Text, 20261215, "random-utf8-")
+                        : RandomCases(300, RandomByteText, 20240611, "random-"))
         cases.push_back(std::move(c));
     std::ofstream page(argv[2], std::ios::binary);
     WritePage(page, charset, utf8 ? ItemUnit::Utf8Character : ItemUnit::Byte, cases, checkScript);
