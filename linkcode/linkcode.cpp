@@ -1,4 +1,6 @@
 #include "linkcode.h"
+
+#include "text_checks.h"
 #include "utf8.h"
 
 #include <array>
@@ -20,21 +22,6 @@ constexpr std::string_view pieceHrefCloseScriptOpen = "\"><SCRIPT>text = new Arr
 constexpr std::string_view pieceArrayClose = ");";
 constexpr std::string_view pieceWriteLoop =
     "for(i=0;i<text.length;i++) {document.write(text[i])}</SCRIPT></A>";
-
-// Only this comparison counts as blank: code 127 and every byte from 128 up stay.
-constexpr bool IsTrimmed(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string_view Trim(std::string_view text) {
-    std::size_t first = 0;
-    while (first < text.size() && IsTrimmed(text[first]))
-        ++first;
-    std::size_t end = text.size();
-    while (end > first && IsTrimmed(text[end - 1]))
-        --end;
-    return text.substr(first, end - first);
-}
 
 // What a character becomes inside a single-quoted JavaScript string. An empty
 // answer means "itself".
@@ -374,9 +361,9 @@ std::string CharArrayItems(std::string_view text, ItemUnit unit) {
 
 std::string BuildLinkCode(std::string_view realAddress, std::string_view fakeAddress,
                           std::string_view linkText, ItemUnit unit) {
-    const std::string_view real = Trim(realAddress);
-    const std::string_view fake = Trim(fakeAddress);
-    const std::string_view text = Trim(linkText);
+    const std::string_view real = TrimmedText(realAddress);
+    const std::string_view fake = TrimmedText(fakeAddress);
+    const std::string_view text = TrimmedText(linkText);
 
     const std::size_t size =
         pieceOpenAnchor.size() + ItemsSize(real, ItemsGrowth(real, attributeItem), unit) +
