@@ -1,4 +1,6 @@
 #include "linkcode/linkcode.h"
+#include "linkcode/modern.h"
+#include "page_charset.h"
 #include "rewrite_page.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +28,36 @@ TEST(RewritePage, OtherAttributesFollowTheTagName) {
         BuildLinkCode("me@x.org?subject=a%20b&cc=c@x.org", "f@x.invalid", "Hi <b>you</b>");
     expected.insert(2, " class=\"k\" id=y data-x");
     EXPECT_EQ(page.content, expected);
+}
+
+TEST(RewritePage, Utf8PagesGetOneItemPerCharacter) {
+    const PageRewrite page =
+        RewritePage("<a href=\"mailto:jos&eacute;@x.org\">Caf\xC3\xA9 \xE2\x80\x93</a>", Classic());
+    EXPECT_EQ(page.content, BuildLinkCode("jos\xC3\xA9@x.org", "f@x.invalid",
+                                          "Caf\xC3\xA9 \xE2\x80\x93", ItemUnit::Utf8Character));
+    EXPECT_NE(page.content.find("'\xC3\xA9'"), std::string::npos);
+}
+
+TEST(RewritePage, ModernTakesTheTextTheVisitorSawAndKeepsAttributes) {
+    RewriteOptions modern = Classic();
+    modern.style = LinkStyle::Modern;
+    const PageRewrite page = RewritePage(
+        "<p><a title='T' href='mailto:me@x.org?subject=Hi' class=k>Me &amp; <b>you</b></a>",
+        modern);
+    ASSERT_EQ(page.rewritten, 1u);
+    EXPECT_EQ(page.content,
+              "<p>" + BuildModernLinkCode({"me@x.org?subject=Hi", "f@x.invalid", "Me & you",
+                                           std::nullopt, " title='T' class=k"}));
+    EXPECT_EQ(RewritePage(page.content, modern).rewritten, 0u);
+
+    const PageRewrite legacy =
+        RewritePage("<meta charset=windows-1252><a href=mailto:ren\xE9@x.org>Ren\xE9</a>", modern);
+    ASSERT_EQ(legacy.rewritten, 1u);
+    std::string expected;
+    ASSERT_TRUE(Utf8AsWindows1252(
+        BuildModernLinkCode({"ren\xC3\xA9@x.org", "f@x.invalid", "Ren\xC3\xA9", std::nullopt, ""}),
+        expected));
+    EXPECT_EQ(legacy.content, "<meta charset=windows-1252>" + expected);
 }
 
 TEST(RewritePage, SecondRunChangesNothing) {
