@@ -33,9 +33,11 @@ bool WasRewritten(const Anchor& anchor) {
            !anchor.inTemplate;
 }
 
-TEST(GoldenRewrite, OnlyTheAnchorsChanged) {
+class GoldenRewrite : public testing::TestWithParam<const char*> {};
+
+TEST_P(GoldenRewrite, OnlyTheAnchorsChanged) {
     const std::string site = MIREVOX_FIXTURE_DIR "/site";
-    const std::string golden = MIREVOX_FIXTURE_DIR "/golden-classic";
+    const std::string golden = std::string(MIREVOX_FIXTURE_DIR "/") + GetParam();
     const HtmlFileList pages = ListHtmlFiles({site});
     ASSERT_GE(pages.files.size(), 8u);
     std::size_t rewritten = 0;
@@ -60,5 +62,7 @@ TEST(GoldenRewrite, OnlyTheAnchorsChanged) {
     }
     EXPECT_EQ(rewritten, 16u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Styles, GoldenRewrite, testing::Values("golden-classic", "golden-modern"));
 
 } // namespace

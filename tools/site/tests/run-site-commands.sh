@@ -1,6 +1,7 @@
 #!/bin/sh
 # The site commands from outside, over a copy of the fixture site: outputs and exit codes
-# against the expected ones in fixture/expected, the pages against fixture/golden-classic.
+# against the expected ones in fixture/expected, the pages against fixture/golden-classic and
+# fixture/golden-modern.
 # With MIREVOX_UPDATE_GOLDEN=1 it writes the expected files and golden pages instead.
 # Usage: run-site-commands.sh TOOL FIXTURE-DIR WORK-DIR
 set -u
@@ -60,6 +61,20 @@ else
     same_tree "$fixture/golden-classic" "$work/site" "rewritten site differs from golden-classic"
 fi
 ls -A "$work/site" | grep -q mirevox && fail "a temporary file was left behind"
+
+# The modern style: what harvesters found in the rewritten anchors is gone.
+rm -rf "$work/site"
+cp -R "$fixture/site" "$work/site"
+run rewrite-modern 0 rewrite --style=modern site
+run rewrite-modern-again 0 rewrite --style=modern site
+run check-after-modern 1 check site
+run check-after-modern-sub 0 check site/sub
+if [ "${MIREVOX_UPDATE_GOLDEN:-}" = 1 ]; then
+    rm -rf "$fixture/golden-modern"
+    cp -R "$work/site" "$fixture/golden-modern"
+else
+    same_tree "$fixture/golden-modern" "$work/site" "modern rewrite differs from golden-modern"
+fi
 
 cp -R "$fixture/decoys" "$work/decoys"
 run check-decoys 0 check --decoy=TRAP@spam.mirevox-fixture.net decoys
