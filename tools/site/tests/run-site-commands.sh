@@ -79,6 +79,9 @@ fi
 cp -R "$fixture/decoys" "$work/decoys"
 run check-decoys 0 check --decoy=TRAP@spam.mirevox-fixture.net decoys
 run check-decoys-without-option 1 check decoys
+# What the page's scripts write, as the browser leaves the page (Debian's chromium).
+cp -R "$fixture/render" "$work/render"
+run check-render 1 check --render render
 run check-missing 2 check site/none.html
 run rewrite-missing 1 rewrite site/none.html
 run rewrite-usage 2 rewrite --colour=red site
