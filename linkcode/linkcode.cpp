@@ -1,4 +1,5 @@
 #include "linkcode.h"
+#include "utf8.h"
 
 #include <array>
 #include <cstddef>
@@ -136,8 +137,29 @@ std::size_t ItemsGrowth(std::string_view text, const ItemTable& items) {
     return growth;
 }
 
-std::size_t ItemsSize(std::string_view text, std::size_t growth) {
-    return text.empty() ? 0 : 4 * text.size() - 1 + growth;
+// How many bytes the character at the start of `text` takes as one item of `unit`.
+std::size_t ItemLength(std::string_view text, ItemUnit unit) {
+    if (unit == ItemUnit::Byte)
+        return 1;
+    const std::size_t length = Utf8SequenceLength(text);
+    return length == 0 ? 1 : length;
+}
+
+// How many bytes the items of the text take less than four per byte: the item of a
+// character of n bytes takes n + 3. Only multi-byte characters save; none holds an escape.
+std::size_t ItemsSaving(std::string_view text, ItemUnit unit) {
+    std::size_t saving = 0;
+    if (unit == ItemUnit::Byte)
+        return saving;
+    for (std::size_t length = 0; !text.empty(); text.remove_prefix(length)) {
+        length = ItemLength(text, unit);
+        saving += 3 * (length - 1);
+    }
+    return saving;
+}
+
+std::size_t ItemsSize(std::string_view text, std::size_t growth, ItemUnit unit) {
+    return text.empty() ? 0 : 4 * text.size() - 1 + growth - ItemsSaving(text, unit);
 }
 
 std::size_t EscapedSize(std::string_view text, const EscapeTable& escapes) {
@@ -197,6 +219,11 @@ unsigned ScriptSpecialBits(const char* chars) {
     return static_cast<unsigned>(_mm_movemask_epi8(special));
 }
 
+// Bit i is set where the i-th of the 16 characters from `chars` on is 128 or more.
+unsigned HighBits(const char* chars) {
+    return static_cast<unsigned>(_mm_movemask_epi8(Load16(chars)));
+}
+
 std::size_t LowestBit(unsigned bits) {
     return static_cast<std::size_t>(__builtin_ctz(bits));
 }
@@ -229,31 +256,28 @@ public:
 
     // Each item followed by a comma, then the last comma taken back, so the loops have
     // no branch for the separator.
-    void PutItems(std::string_view text, const ItemTable& items) {
-        for (char c : text)
-            PutItem(c, items);
+    void PutItems(std::string_view text, const ItemTable& items, ItemUnit unit) {
+        PutEachItem(text, items, unit);
         TakeBackLastComma(text);
     }
 
-    void PutScriptItems(std::string_view text) {
+    void PutScriptItems(std::string_view text, ItemUnit unit) {
         std::string_view rest = text;
 #if defined(__SSE2__)
         // The plain items after a special character come from the 16 characters after
-        // it, which may reach into the next block: hence two blocks left at least.
-        for (; rest.size() >= 2 * vectorWidth; rest.remove_prefix(vectorWidth)) {
-            const char* const block = rest.data();
-            std::size_t start = 0;
-            for (unsigned bits = ScriptSpecialBits(block); bits != 0; bits &= bits - 1) {
-                const std::size_t special = LowestBit(bits);
-                PutPlainItems(block + start, special - start);
-                PutItem(block[special], scriptItem);
-                start = special + 1;
-            }
-            PutPlainItems(block + start, vectorWidth - start);
+        // it, which may reach into the next block: hence two blocks left at least. With
+        // UTF-8 the block ends before its first byte from 128 up, whose character goes
+        // the plain way.
+        while (rest.size() >= 2 * vectorWidth) {
+            const unsigned high = unit == ItemUnit::Byte ? 0 : HighBits(rest.data());
+            const std::size_t count = high == 0 ? vectorWidth : LowestBit(high);
+            PutBlockItems(rest.data(), count);
+            rest.remove_prefix(count);
+            if (high != 0)
+                rest.remove_prefix(PutItemOf(rest, scriptItem, unit));
         }
 #endif
-        for (char c : rest)
-            PutItem(c, scriptItem);
+        PutEachItem(rest, scriptItem, unit);
         TakeBackLastComma(text);
     }
 
@@ -274,7 +298,43 @@ private:
         at_ += item.size;
     }
 
+    // Writes the item of the character at the start of `rest`; returns its length.
+    std::size_t PutItemOf(std::string_view rest, const ItemTable& items, ItemUnit unit) {
+        const std::size_t length = ItemLength(rest, unit);
+        if (length == 1) {
+            PutItem(rest.front(), items);
+        } else {
+            Put('\'');
+            Put(rest.substr(0, length));
+            Put("',");
+        }
+        return length;
+    }
+
+    void PutEachItem(std::string_view text, const ItemTable& items, ItemUnit unit) {
+        if (unit == ItemUnit::Byte) {
+            for (char c : text)
+                PutItem(c, items);
+            return;
+        }
+        while (!text.empty())
+            text.remove_prefix(PutItemOf(text, items, unit));
+    }
+
 #if defined(__SSE2__)
+    // Writes the items of the first `count` of the 16 characters from `block` on.
+    void PutBlockItems(const char* block, std::size_t count) {
+        std::size_t start = 0;
+        const unsigned counted = (1u << count) - 1;
+        for (unsigned bits = ScriptSpecialBits(block) & counted; bits != 0; bits &= bits - 1) {
+            const std::size_t special = LowestBit(bits);
+            PutPlainItems(block + start, special - start);
+            PutItem(block[special], scriptItem);
+            start = special + 1;
+        }
+        PutPlainItems(block + start, count - start);
+    }
+
     // Writes the plain items of the 16 characters from `chars` on, of which the first
     // `count` count: each character interleaved with quotes, then each quote-character
     // pair with a quote-comma pair.
@@ -303,35 +363,35 @@ private:
 
 } // namespace
 
-std::string CharArrayItems(std::string_view text) {
-    const std::size_t size = ItemsSize(text, ScriptItemsGrowth(text));
+std::string CharArrayItems(std::string_view text, ItemUnit unit) {
+    const std::size_t size = ItemsSize(text, ScriptItemsGrowth(text), unit);
     std::string items(size + slack, '\0');
     Cursor cursor(items.data());
-    cursor.PutScriptItems(text);
+    cursor.PutScriptItems(text, unit);
     items.resize(size);
     return items;
 }
 
 std::string BuildLinkCode(std::string_view realAddress, std::string_view fakeAddress,
-                          std::string_view linkText) {
+                          std::string_view linkText, ItemUnit unit) {
     const std::string_view real = Trim(realAddress);
     const std::string_view fake = Trim(fakeAddress);
     const std::string_view text = Trim(linkText);
 
     const std::size_t size =
-        pieceOpenAnchor.size() + ItemsSize(real, ItemsGrowth(real, attributeItem)) +
+        pieceOpenAnchor.size() + ItemsSize(real, ItemsGrowth(real, attributeItem), unit) +
         pieceMouseOverScript.size() + pieceHrefOpen.size() + EscapedSize(fake, attributeText) +
-        pieceHrefCloseScriptOpen.size() + ItemsSize(text, ScriptItemsGrowth(text)) +
+        pieceHrefCloseScriptOpen.size() + ItemsSize(text, ScriptItemsGrowth(text), unit) +
         pieceArrayClose.size() + pieceWriteLoop.size();
     std::string line(size + slack, '\0');
     Cursor cursor(line.data());
     cursor.Put(pieceOpenAnchor);
-    cursor.PutItems(real, attributeItem);
+    cursor.PutItems(real, attributeItem, unit);
     cursor.Put(pieceMouseOverScript);
     cursor.Put(pieceHrefOpen);
     cursor.PutEscaped(fake, attributeText);
     cursor.Put(pieceHrefCloseScriptOpen);
-    cursor.PutScriptItems(text);
+    cursor.PutScriptItems(text, unit);
     cursor.Put(pieceArrayClose);
     cursor.Put(pieceWriteLoop);
     line.resize(size);
