@@ -1,6 +1,7 @@
 #include "linkcode.h"
 #include "items.h"
 #include "sizes.h"
+#include "text_checks.h"
 #include "utf8.h"
 #include "vector_items.h"
 
@@ -20,21 +21,6 @@ constexpr std::string_view pieceWriteLoop =
 constexpr std::size_t fixedPiecesSize = pieceOpenAnchor.size() + pieceMouseOverScript.size() +
                                         pieceHrefOpen.size() + pieceHrefCloseScriptOpen.size() +
                                         pieceArrayClose.size() + pieceWriteLoop.size();
-
-// Only this comparison counts as blank: code 127 and every byte from 128 up stay.
-constexpr bool IsTrimmed(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string_view Trim(std::string_view text) {
-    std::size_t first = 0;
-    while (first < text.size() && IsTrimmed(text[first]))
-        ++first;
-    std::size_t end = text.size();
-    while (end > first && IsTrimmed(text[end - 1]))
-        --end;
-    return text.substr(first, end - first);
-}
 
 // How many bytes the character at the start of `text` takes as one item of `unit`.
 std::size_t ItemLength(std::string_view text, ItemUnit unit) {
@@ -163,9 +149,9 @@ std::string CharArrayItems(std::string_view text, ItemUnit unit) {
 
 std::string BuildLinkCode(std::string_view realAddress, std::string_view fakeAddress,
                           std::string_view linkText, ItemUnit unit) {
-    const std::string_view real = Trim(realAddress);
-    const std::string_view fake = Trim(fakeAddress);
-    const std::string_view text = Trim(linkText);
+    const std::string_view real = TrimmedText(realAddress);
+    const std::string_view fake = TrimmedText(fakeAddress);
+    const std::string_view text = TrimmedText(linkText);
 
     const std::size_t size = LineSize(
         fixedPiecesSize, ItemsMeasure(real, ItemsGrowth(real, attributeItem), unit),
