@@ -90,6 +90,10 @@ mirevox "jürgen@例え.jp" "f@x" "Café Müller 😀"
 expect_line "UTF-8 items" "'j','ü','r','g','e','n','@','例','え','.','j','p'" "f@x" \
     "'C','a','f','é',' ','M','ü','l','l','e','r',' ','😀'"
 
+# A line break in the decoy stays inside the one line, as a character reference.
+mirevox a "$(printf 'f\r\nx')" t
+expect_line "line breaks in the decoy" "'a'" "f&#13;&#10;x" "'t'"
+
 # One byte per item for 8-bit pages, from both halves of the code page.
 mirevox --charset=windows-1252 "Café" "f€" "„…“"
 expect_line "windows-1252 bytes" "$(printf "'C','a','f','\351'")" "$(printf 'f\200')" \
