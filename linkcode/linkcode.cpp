@@ -1,4 +1,7 @@
 #include "linkcode.h"
+
+#include "sizes.h"
+#include "text_checks.h"
 #include "utf8.h"
 
 #include <array>
@@ -20,21 +23,9 @@ constexpr std::string_view pieceHrefCloseScriptOpen = "\"><SCRIPT>text = new Arr
 constexpr std::string_view pieceArrayClose = ");";
 constexpr std::string_view pieceWriteLoop =
     "for(i=0;i<text.length;i++) {document.write(text[i])}</SCRIPT></A>";
-
-// Only this comparison counts as blank: code 127 and every byte from 128 up stay.
-constexpr bool IsTrimmed(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string_view Trim(std::string_view text) {
-    std::size_t first = 0;
-    while (first < text.size() && IsTrimmed(text[first]))
-        ++first;
-    std::size_t end = text.size();
-    while (end > first && IsTrimmed(text[end - 1]))
-        --end;
-    return text.substr(first, end - first);
-}
+constexpr std::size_t fixedPiecesSize = pieceOpenAnchor.size() + pieceMouseOverScript.size() +
+                                        pieceHrefOpen.size() + pieceHrefCloseScriptOpen.size() +
+                                        pieceArrayClose.size() + pieceWriteLoop.size();
 
 // What a character becomes inside a single-quoted JavaScript string. An empty
 // answer means "itself".
@@ -56,8 +47,14 @@ constexpr std::string_view ScriptEscape(char c) {
 }
 
 // What a character becomes inside a double-quoted HTML attribute value; empty for itself.
+// Line breaks as references keep the line one line, and the parser takes them as they
+// are, where it would turn a raw CR or CR LF into LF.
 constexpr std::string_view AttributeEscape(char c) {
     switch (c) {
+    case '\r':
+        return "&#13;";
+    case '\n':
+        return "&#10;";
     case '&':
         return "&amp;";
     case '"':
@@ -129,9 +126,13 @@ constexpr EscapeTable attributeText(AttributeEscape);
 // the last of it.
 constexpr std::size_t slack = 64;
 
-// How many bytes the items of the text take beyond four per character.
-std::size_t ItemsGrowth(std::string_view text, const ItemTable& items) {
-    std::size_t growth = 0;
+// Growth is summed in 64 bits, where it cannot wrap: each byte adds at most 5, and no text
+// in any address space comes near 2^61 bytes. Only the conversion to size_t is checked.
+using Growth = std::uint64_t;
+
+// How many bytes the items of the text take beyond four per byte.
+Growth ItemsGrowth(std::string_view text, const ItemTable& items) {
+    Growth growth = 0;
     for (char c : text)
         growth += items[c].size - 4;
     return growth;
@@ -145,31 +146,35 @@ std::size_t ItemLength(std::string_view text, ItemUnit unit) {
     return length == 0 ? 1 : length;
 }
 
-// How many bytes the items of the text take less than four per byte: the item of a
-// character of n bytes takes n + 3. Only multi-byte characters save; none holds an escape.
-std::size_t ItemsSaving(std::string_view text, ItemUnit unit) {
-    std::size_t saving = 0;
+std::size_t ItemsCount(std::string_view text, ItemUnit unit) {
     if (unit == ItemUnit::Byte)
-        return saving;
-    for (std::size_t length = 0; !text.empty(); text.remove_prefix(length)) {
-        length = ItemLength(text, unit);
-        saving += 3 * (length - 1);
-    }
-    return saving;
+        return text.size();
+    std::size_t count = 0;
+    for (; !text.empty(); text.remove_prefix(ItemLength(text, unit)))
+        ++count;
+    return count;
 }
 
-std::size_t ItemsSize(std::string_view text, std::size_t growth, ItemUnit unit) {
-    return text.empty() ? 0 : 4 * text.size() - 1 + growth - ItemsSaving(text, unit);
+TextMeasure<std::size_t> ItemsMeasure(std::string_view text, Growth growth, ItemUnit unit) {
+    return {text.size(), ItemsCount(text, unit), CheckedSize<std::size_t>(growth)};
 }
 
-std::size_t EscapedSize(std::string_view text, const EscapeTable& escapes) {
-    std::size_t size = text.size();
+TextMeasure<std::size_t> EscapedMeasure(std::string_view text, const EscapeTable& escapes) {
+    Growth growth = 0;
     for (char c : text) {
         const std::size_t escaped = escapes[c].size();
         if (escaped != 0)
-            size += escaped - 1;
+            growth += escaped - 1;
     }
-    return size;
+    return {text.size(), text.size(), CheckedSize<std::size_t>(growth)};
+}
+
+// A buffer for `size` bytes and the slack after them.
+std::string Buffer(std::size_t size) {
+    const std::size_t buffer = CheckedSum(size, slack);
+    if (buffer > std::string().max_size())
+        ThrowTooLong();
+    return std::string(buffer, '\0');
 }
 
 #if defined(__SSE2__)
@@ -229,8 +234,8 @@ std::size_t LowestBit(unsigned bits) {
 }
 #endif
 
-std::size_t ScriptItemsGrowth(std::string_view text) {
-    std::size_t growth = 0;
+Growth ScriptItemsGrowth(std::string_view text) {
+    Growth growth = 0;
 #if defined(__SSE2__)
     // Byte sums of each block into the two 64-bit halves of `sums`: no branch per block.
     const __m128i zero = _mm_setzero_si128();
@@ -239,7 +244,7 @@ std::size_t ScriptItemsGrowth(std::string_view text) {
         sums = _mm_add_epi64(sums, _mm_sad_epu8(ScriptGrowths(text.data()), zero));
     alignas(16) std::uint64_t halves[2];
     _mm_store_si128(reinterpret_cast<__m128i*>(halves), sums);
-    growth = static_cast<std::size_t>(halves[0] + halves[1]);
+    growth = halves[0] + halves[1];
 #endif
     return growth + ItemsGrowth(text, scriptItem);
 }
@@ -364,8 +369,8 @@ private:
 } // namespace
 
 std::string CharArrayItems(std::string_view text, ItemUnit unit) {
-    const std::size_t size = ItemsSize(text, ScriptItemsGrowth(text), unit);
-    std::string items(size + slack, '\0');
+    const std::size_t size = ItemsSize(ItemsMeasure(text, ScriptItemsGrowth(text), unit));
+    std::string items = Buffer(size);
     Cursor cursor(items.data());
     cursor.PutScriptItems(text, unit);
     items.resize(size);
@@ -374,16 +379,14 @@ std::string CharArrayItems(std::string_view text, ItemUnit unit) {
 
 std::string BuildLinkCode(std::string_view realAddress, std::string_view fakeAddress,
                           std::string_view linkText, ItemUnit unit) {
-    const std::string_view real = Trim(realAddress);
-    const std::string_view fake = Trim(fakeAddress);
-    const std::string_view text = Trim(linkText);
+    const std::string_view real = TrimmedText(realAddress);
+    const std::string_view fake = TrimmedText(fakeAddress);
+    const std::string_view text = TrimmedText(linkText);
 
-    const std::size_t size =
-        pieceOpenAnchor.size() + ItemsSize(real, ItemsGrowth(real, attributeItem), unit) +
-        pieceMouseOverScript.size() + pieceHrefOpen.size() + EscapedSize(fake, attributeText) +
-        pieceHrefCloseScriptOpen.size() + ItemsSize(text, ScriptItemsGrowth(text), unit) +
-        pieceArrayClose.size() + pieceWriteLoop.size();
-    std::string line(size + slack, '\0');
+    const std::size_t size = LineSize(
+        fixedPiecesSize, ItemsMeasure(real, ItemsGrowth(real, attributeItem), unit),
+        EscapedMeasure(fake, attributeText), ItemsMeasure(text, ScriptItemsGrowth(text), unit));
+    std::string line = Buffer(size);
     Cursor cursor(line.data());
     cursor.Put(pieceOpenAnchor);
     cursor.PutItems(real, attributeItem, unit);

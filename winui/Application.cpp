@@ -1,10 +1,10 @@
 #include "Application.h"
 
 #include "ApplicationWindow.h"
-#include "FailureText.h"
 #include "Form.h"
 #include "ModalDisabler.h"
-#include "Title.h"
+#include "pure/FailureText.h"
+#include "pure/Title.h"
 
 #include <objbase.h>
 
@@ -21,10 +21,10 @@ void LowerCase(std::string& text) {
         CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
 }
 
+// The path comes in the ANSI code page already, the one the title is shown in.
 std::string ModuleTitle() {
     char path[MAX_PATH + 1] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
-    OemToCharA(path, path);
     return TitleFromPath(path, IsLeadByte, LowerCase);
 }
 

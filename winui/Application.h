@@ -3,8 +3,8 @@
 // procedure and the loop's idle work hand their failures to.
 #pragma once
 
-#include "Component.h"
-#include "Exceptions.h"
+#include "pure/Component.h"
+#include "pure/Exceptions.h"
 
 #include <windows.h>
 

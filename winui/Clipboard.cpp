@@ -1,7 +1,7 @@
 #include "Clipboard.h"
 
 #include "Application.h"
-#include "Exceptions.h"
+#include "pure/Exceptions.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 #include "Control.h"
 
 #include "Application.h"
-#include "Exceptions.h"
+#include "pure/Exceptions.h"
 
 #include <algorithm>
 #include <map>

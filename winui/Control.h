@@ -5,8 +5,8 @@
 // handing it to the application's failure handler: no exception unwinds through Windows.
 #pragma once
 
-#include "Component.h"
 #include "Graphics.h"
+#include "pure/Component.h"
 
 #include <windows.h>
 

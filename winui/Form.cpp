@@ -2,9 +2,9 @@
 
 #include "Application.h"
 #include "ComponentClasses.h"
-#include "Exceptions.h"
 #include "ModalDisabler.h"
-#include "Scaling.h"
+#include "pure/Exceptions.h"
+#include "pure/Scaling.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Control.h"
-#include "FormReader.h"
+#include "pure/FormReader.h"
 
 enum TPosition { poDesigned, poScreenCenter, poActiveMonitorCenter };
 enum TBorderStyle { bsSizeable, bsDialog };

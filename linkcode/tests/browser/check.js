@@ -21,7 +21,8 @@ addEventListener('load', () => {
     const typed = (hex) => decoder.decode(trimmed(bytesOf(hex)));
 
     // The parser reads CR and CR LF as LF in all its input, the page's bytes and written
-    // text alike; the real address is spared only because its line breaks are escapes.
+    // text alike; the addresses are spared only because their line breaks are escapes or
+    // character references.
     const asParsed = (text) => text.replace(/\r\n?/g, '\n');
 
     const codes = (text) =>
@@ -66,7 +67,7 @@ addEventListener('load', () => {
         const anchor = anchors[0];
         const real = typed(c.real);
 
-        expect('href attribute', anchor.getAttribute('href'), asParsed(typed(c.fake)));
+        expect('href attribute', anchor.getAttribute('href'), typed(c.fake));
         expect('link text', shownText(anchor), c.shown ? typed(c.shown) : asParsed(typed(c.text)));
 
         window.email = undefined;

@@ -1,4 +1,4 @@
-#include "winui/Title.h"
+#include "winui/pure/Title.h"
 
 #include <gtest/gtest.h>
 

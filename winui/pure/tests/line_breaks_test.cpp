@@ -1,4 +1,4 @@
-#include "winui/LineBreaks.h"
+#include "winui/pure/LineBreaks.h"
 
 #include <gtest/gtest.h>
 

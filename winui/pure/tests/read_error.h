@@ -2,7 +2,7 @@
 // descriptions can compare it.
 #pragma once
 
-#include "winui/Exceptions.h"
+#include "winui/pure/Exceptions.h"
 
 #include <string>
 

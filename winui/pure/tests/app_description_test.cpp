@@ -1,5 +1,5 @@
 // The program's own form description reads as the main window needs it.
-#include "winui/FormDescription.h"
+#include "winui/pure/FormDescription.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ TEST(AppDescription, HasTheMainFormWithItsFourteenComponentsInOrder) {
 
     EXPECT_EQ(root.name, "frmMain");
     EXPECT_EQ(root.className, "TfrmMain");
-    EXPECT_EQ(TextOf(root, "Caption"), "Mirevox 1.00");
+    EXPECT_EQ(TextOf(root, "Caption"), "Mirevox " MIREVOX_SHORT_VERSION);
 
     const std::vector<std::pair<std::string, std::string>> components = {
         {"edText", "TEdit"},

@@ -1,4 +1,4 @@
-#include "winui/FailureText.h"
+#include "winui/pure/FailureText.h"
 
 #include <gtest/gtest.h>
 

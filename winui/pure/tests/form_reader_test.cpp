@@ -1,5 +1,5 @@
 #include "read_error.h"
-#include "winui/FormReader.h"
+#include "winui/pure/FormReader.h"
 
 #include <gtest/gtest.h>
 
