@@ -183,8 +183,22 @@ bool TApplication::ProcessMessage() {
 }
 
 bool TApplication::IsPreProcessed(const MSG& message) {
-    auto* form = dynamic_cast<TForm*>(TControl::FromHandle(GetAncestor(message.hwnd, GA_ROOT)));
-    return form && form->IsDialogKey(message);
+    TControl* root = TControl::FromHandle(GetAncestor(message.hwnd, GA_ROOT));
+    return root && root->PreTranslateMessage(message);
+}
+
+bool TApplication::CloseForm(TForm& form) {
+    if (&form != mainForm_)
+        return false;
+    Terminate();
+    return true;
+}
+
+bool TApplication::MinimizeForm(TForm& form) {
+    if (&form != mainForm_)
+        return false;
+    Minimize();
+    return true;
 }
 
 void TApplication::Idle() {

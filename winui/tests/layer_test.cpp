@@ -1,5 +1,6 @@
 // The layer's own behaviour under Wine: ownership, form creation, the failure barrier in the
-// window procedure, the idle work, the memo's capacity and the wait cursor.
+// window procedure, the loop's pre-translation, the idle work, the memo's capacity and the
+// wait cursor.
 #include "winui/Application.h"
 #include "winui/Button.h"
 #include "winui/Form.h"
@@ -140,6 +141,44 @@ TEST_F(LayerTest, AFailureInTheIdleWorkGoesToTheFailureHandler) {
     Application.OnIdle = nullptr;
     EXPECT_EQ(idle, 1);
     EXPECT_FALSE(Application.Terminated());
+}
+
+// A form that takes one private message in the loop's pre-translation and counts what
+// reaches its window procedure.
+class PreTranslatingForm : public TestForm {
+public:
+    using TestForm::TestForm;
+    static constexpr UINT taken = WM_APP + 1;
+    static constexpr UINT passed = WM_APP + 2;
+    bool PreTranslateMessage(const MSG& message) override {
+        preTranslated.push_back(message.message);
+        return message.message == taken || TestForm::PreTranslateMessage(message);
+    }
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == taken || message == passed)
+            dispatched.push_back(message);
+        return TestForm::WndProc(message, wParam, lParam);
+    }
+    std::vector<UINT> preTranslated;
+    std::vector<UINT> dispatched;
+};
+
+TEST_F(LayerTest, TheLoopOffersEachMessageToTheTopLevelControlBeforeDispatchingIt) {
+    MSG pending;
+    while (PeekMessageA(&pending, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    PreTranslatingForm form(nullptr);
+    form.Handle();
+    // Posted to a child, a message is offered to the form above it.
+    PostMessageA(form.memo->Handle(), PreTranslatingForm::taken, 0, 0);
+    PostMessageA(form.Handle(), PreTranslatingForm::taken, 0, 0);
+    PostMessageA(form.Handle(), PreTranslatingForm::passed, 0, 0);
+    for (int i = 0; i < 3; ++i)
+        Application.HandleMessage();
+    EXPECT_EQ(form.preTranslated,
+              (std::vector<UINT>{PreTranslatingForm::taken, PreTranslatingForm::taken,
+                                 PreTranslatingForm::passed}));
+    EXPECT_EQ(form.dispatched, std::vector<UINT>{PreTranslatingForm::passed});
 }
 
 TEST_F(LayerTest, MemoRaisesWhenTheTextExceedsItsCapacityAndKeepsWhatItHeld) {
