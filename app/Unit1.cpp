@@ -4,8 +4,7 @@
 #include "winui/Application.h"
 #include "winui/Clipboard.h"
 #include "winui/Dialogs.h"
-
-#include <shellapi.h>
+#include "winui/Shell.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -51,7 +50,7 @@ void TfrmMain::Button2Click(TObject*) {
 }
 
 void TfrmMain::Label5Click(TObject*) {
-    ShellExecuteA(GetDesktopWindow(), "open", webSiteAddress, nullptr, nullptr, SW_SHOWNORMAL);
+    ShellOpen(webSiteAddress);
 }
 
 void TfrmMain::Button1Click(TObject*) {
