@@ -5,9 +5,8 @@
 #include "winui/Application.h"
 #include "winui/Clipboard.h"
 #include "winui/Dialogs.h"
+#include "winui/Shell.h"
 #include "winui/WaitCursor.h"
-
-#include <shellapi.h>
 
 #include <cstddef>
 
@@ -54,7 +53,7 @@ void TfrmMain::Button2Click(TObject*) {
 }
 
 void TfrmMain::Label5Click(TObject*) {
-    ShellExecuteA(GetDesktopWindow(), "open", webSiteAddress, nullptr, nullptr, SW_SHOWNORMAL);
+    ShellOpen(webSiteAddress);
 }
 
 void TfrmMain::Button1Click(TObject*) {
