@@ -3,6 +3,7 @@
 #include "ApplicationWindow.h"
 #include "Form.h"
 #include "ModalDisabler.h"
+#include "SystemLibrary.h"
 #include "pure/FailureText.h"
 #include "pure/Title.h"
 
@@ -21,10 +22,10 @@ void LowerCase(std::string& text) {
         CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
 }
 
+// The path comes in the ANSI code page already, the one the title is shown in.
 std::string ModuleTitle() {
     char path[MAX_PATH + 1] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
-    OemToCharA(path, path);
     return TitleFromPath(path, IsLeadByte, LowerCase);
 }
 
@@ -76,10 +77,6 @@ HWND TApplication::Handle() const {
 
 void TApplication::Open(int showRequest) {
     showRequest_ = showRequest;
-    // The shell may hand a web address to extensions that run through COM, so the one
-    // thread joins a single-threaded apartment before any window exists.
-    comInitialized_ =
-        SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
     title_ = ModuleTitle();
     const int large = GetSystemMetrics(SM_CXICON);
     const int small = GetSystemMetrics(SM_CXSMICON);
@@ -114,8 +111,20 @@ void TApplication::Close() {
     icon_ = smallIcon_ = nullptr;
     ownsIcons_ = false;
     if (comInitialized_)
-        CoUninitialize();
+        SystemProcedure<void(WINAPI*)()>("ole32.dll", "CoUninitialize")();
     comInitialized_ = false;
+}
+
+// Joined at the first need rather than at start: loading COM delayed every start, and no
+// window needs it before it shows.
+void TApplication::JoinApartment() {
+    if (comInitialized_)
+        return;
+    using InitializeFunction = HRESULT(WINAPI*)(LPVOID, DWORD);
+    static const auto initialize =
+        SystemProcedure<InitializeFunction>("ole32.dll", "CoInitializeEx");
+    comInitialized_ =
+        SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
 }
 
 void TApplication::Initialize() {}

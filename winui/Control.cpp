@@ -5,10 +5,17 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
-constexpr const char* boundObjectProperty = "Mirevox.Control";
+// The object behind each of the layer's windows. Every message looks its object up here; a
+// window property would cost a round trip to the window server under Wine for each one, and
+// creating the main window sends hundreds of messages.
+std::unordered_map<HWND, TControl*>& BoundObjects() {
+    static std::unordered_map<HWND, TControl*> objects;
+    return objects;
+}
 constexpr int firstControlId = 100; // clear of IDOK and IDCANCEL, which dialog keys send
 
 // The system procedure behind each superclassed class, by our class name.
@@ -29,7 +36,8 @@ TControl::~TControl() {
 }
 
 TControl* TControl::FromHandle(HWND window) {
-    return window ? static_cast<TControl*>(GetPropA(window, boundObjectProperty)) : nullptr;
+    const auto found = BoundObjects().find(window);
+    return found == BoundObjects().end() ? nullptr : found->second;
 }
 
 HWND TControl::Handle() {
@@ -104,11 +112,11 @@ void TControl::AfterCreate() {
 
 void TControl::Attach(HWND window) {
     handle_ = window;
-    SetPropA(window, boundObjectProperty, this);
+    BoundObjects()[window] = this;
 }
 
 void TControl::Detach() {
-    RemovePropA(handle_, boundObjectProperty);
+    BoundObjects().erase(handle_);
     handle_ = nullptr;
 }
 

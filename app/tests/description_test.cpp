@@ -141,7 +141,7 @@ TEST(AppDescription, HasTheMainFormWithItsTextsAndLinkStyle) {
 
     EXPECT_EQ(root.name, "frmMain");
     EXPECT_EQ(root.className, "TfrmMain");
-    EXPECT_EQ(TextOf(root, "Caption"), "Mirevox 1.00");
+    EXPECT_EQ(TextOf(root, "Caption"), "Mirevox " MIREVOX_SHORT_VERSION);
     ASSERT_EQ(root.children.size(), 14u);
     for (std::size_t i = 0; i < root.children.size(); ++i)
         EXPECT_TRUE(root.children[i].children.empty()) << i;

@@ -217,7 +217,16 @@ TEST(BuildLinkCode, KeepsCode127AndHighBytesAtBothEnds) {
 
 TEST(BuildLinkCode, KeepsInnerBlanksAndControlCharactersAsItemsOfTheirOwn) {
     EXPECT_EQ(BuildLinkCode(" a b\tc ", " x \n y ", "\tp\nq\r"),
-              Line("'a',' ','b','\t','c'", "x \n y", "'p','\\n','q'"));
+              Line("'a',' ','b','\t','c'", "x &#10; y", "'p','\\n','q'"));
+}
+
+TEST(BuildLinkCode, StaysOneLineWhateverLineBreaksTheTextsHold) {
+    for (ItemUnit unit : {ItemUnit::Byte, ItemUnit::Utf8Character}) {
+        const std::string line =
+            BuildLinkCode("a\r\nb\n\rc", "\rd\n\ne\r\rf\n", "g\n\rh\r\ni", unit);
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+        EXPECT_NE(line.find("href=\"d&#10;&#10;e&#13;&#13;f\""), std::string::npos) << line;
+    }
 }
 
 TEST(BuildLinkCode, DoesNotChangeItsArguments) {
@@ -254,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "'s','a','y',' ','\"','h','i','\"'"},
         LineCase{"Markup", "a<b>&c", "<f>&", "<b>&amp;</b>", "'a','&lt;','b','&gt;','&amp;','c'",
                  "&lt;f&gt;&amp;", "'<','b','>','&','a','m','p',';','<','/','b','>'"},
-        LineCase{"LineBreaks", "a\r\nb", "c\r\nd", "e\nf\rg", "'a','\\r','\\n','b'", "c\r\nd",
+        LineCase{"LineBreaks", "a\r\nb", "c\r\nd", "e\nf\rg", "'a','\\r','\\n','b'", "c&#13;&#10;d",
                  "'e','\\n','f','\\r','g'"},
         LineCase{"ZeroByte", "a\0b"s, "c\0d"s, "e\0f"s, "'a','\\x00','b'", "c\0d"s,
                  "'e','\\x00','f'"}),

@@ -10,13 +10,27 @@
 
 namespace {
 
+// Bytes from 0x80 up stand for letters of other scripts (internationalised addresses).
+bool IsLetterOrDigit(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80;
+}
+
 bool IsLocalCharacter(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '+' ||
-           c == '-';
+    return IsLetterOrDigit(c) || c == '.' || c == '_' || c == '+' || c == '-';
 }
 
 bool IsLabelCharacter(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+    return IsLetterOrDigit(c) || c == '-';
+}
+
+// Names of files such as `logo@2x.png` in a srcset: no top-level domain has these names.
+bool IsFileExtension(std::string_view name) {
+    const std::string lower = Lowercase(name);
+    for (std::string_view extension :
+         {"png", "jpg", "jpeg", "gif", "svg", "webp", "avif", "ico", "css", "js", "html", "htm"})
+        if (lower == extension)
+            return true;
+    return false;
 }
 
 // The end of the domain that starts at `at`, or `at` itself when there is none.
@@ -42,7 +56,7 @@ std::size_t DomainEnd(std::string_view text, std::size_t at) {
     for (std::size_t i = lastLabel; i < end; ++i)
         if (!std::isalpha(static_cast<unsigned char>(text[i])))
             return at;
-    return end;
+    return IsFileExtension(text.substr(lastLabel, end - lastLabel)) ? at : end;
 }
 
 std::vector<std::size_t> LineStarts(std::string_view bytes) {
@@ -140,8 +154,22 @@ struct Literal {
     std::string text;      // decoded
 };
 
+// A quote that opens or closes a script string stands next to an operator, a bracket or a
+// blank, never next to a letter: the apostrophe in "it's" opens nothing.
+bool CanOpenLiteral(std::string_view bytes, std::size_t at) {
+    return at == 0 ||
+           std::string_view("([{,+=:;?! \t\r\n").find(bytes[at - 1]) != std::string_view::npos;
+}
+
+bool CanCloseLiteral(std::string_view bytes, std::size_t after) {
+    return after == bytes.size() ||
+           std::string_view(")]},+;: \t\r\n").find(bytes[after]) != std::string_view::npos;
+}
+
 // A short quoted string starting at `at`, if there is one.
 bool ShortLiteralAt(std::string_view bytes, std::size_t at, Literal& literal) {
+    if (!CanOpenLiteral(bytes, at))
+        return false;
     const char quote = bytes[at];
     std::size_t i = at + 1;
     for (; i < bytes.size() && i - at <= longestPiece * 2; ++i) {
@@ -154,7 +182,7 @@ bool ShortLiteralAt(std::string_view bytes, std::size_t at, Literal& literal) {
         if (bytes[i] == quote)
             break;
     }
-    if (i >= bytes.size() || bytes[i] != quote)
+    if (i >= bytes.size() || bytes[i] != quote || !CanCloseLiteral(bytes, i + 1))
         return false;
     std::string escaped;
     if (!DecodeScriptEscapes(DecodeCharacterReferences(bytes.substr(at + 1, i - at - 1)),

@@ -22,9 +22,10 @@ struct AddressAt {
     std::string address;
 };
 
-// Every e-mail address in `text` as harvesters match them: local parts of letters, digits,
-// dots, underscores, plus signs and hyphens; a domain of at least two labels ending in a
-// top-level name of letters; punctuation around it is not part of it.
+// Every e-mail address in `text` as harvesters match them: local parts of letters (any byte
+// from 0x80 up counts as one), digits, dots, underscores, plus signs and hyphens; a domain of
+// at least two labels ending in a top-level name of ASCII letters that is not a file name
+// extension (`logo@2x.png`); punctuation around it is not part of it.
 std::vector<AddressAt> AddressesIn(std::string_view text);
 
 // HTML character references decoded: decimal and hex (with or without the semicolon) and the

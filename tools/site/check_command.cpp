@@ -68,8 +68,8 @@ bool CheckFile(const CheckSettings& settings, const std::string& path, Counts& c
     for (const FoundAddress& finding : MergeFindings(std::move(found))) {
         const bool decoy = IsDecoy(settings, finding.address);
         ++(decoy ? counts.decoys : counts.found);
-        std::printf("%s:%u: %s (%s%s)\n", path.c_str(), finding.line, finding.address.c_str(),
-                    TechniqueName(finding.how), decoy ? ", decoy" : "");
+        PrintOut("%s:%u: %s (%s%s)\n", path.c_str(), finding.line, finding.address.c_str(),
+                 TechniqueName(finding.how), decoy ? ", decoy" : "");
     }
     return true;
 }
@@ -82,7 +82,7 @@ int RunCheck(const std::vector<std::string>& args) {
     bool render = false;
     for (const auto& [name, value] : line.options) {
         if (name == "--help") {
-            std::fputs(usage, stdout);
+            PrintOut("%s", usage);
             return 0;
         }
         if (name == "--decoy" && !value.empty())
@@ -103,7 +103,7 @@ int RunCheck(const std::vector<std::string>& args) {
     Counts counts;
     const bool readable = ForEachPage(
         line.paths, [&](const std::string& path) { return CheckFile(settings, path, counts); });
-    std::printf("%zu files read, %zu addresses found, %zu decoys\n", counts.read, counts.found,
-                counts.decoys);
+    PrintOut("%zu files read, %zu addresses found, %zu decoys\n", counts.read, counts.found,
+             counts.decoys);
     return !readable ? 2 : counts.found > 0 ? 1 : 0;
 }

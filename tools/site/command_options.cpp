@@ -1,8 +1,10 @@
 #include "command_options.h"
 
+#include "output.h"
 #include "progress_line.h"
 #include "site_files.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 CommandLine SplitCommandLine(const std::vector<std::string>& args) {
@@ -22,6 +24,22 @@ CommandLine SplitCommandLine(const std::vector<std::string>& args) {
         }
     }
     return line;
+}
+
+void PrintOut(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::va_list again;
+    va_copy(again, args);
+    const int size = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    if (size > 0) {
+        std::string text(static_cast<std::size_t>(size) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, again);
+        text.pop_back();
+        WriteOut(text);
+    }
+    va_end(again);
 }
 
 int UsageError(const std::string& message, const char* usage) {

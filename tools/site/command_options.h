@@ -14,6 +14,9 @@ struct CommandLine {
 // Splits `args` into options and paths; an argument "--name=value" gives {"--name", "value"}.
 CommandLine SplitCommandLine(const std::vector<std::string>& args);
 
+// printf to standard output, through the program's one writer of it.
+void PrintOut(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Prints "mirevox-link: MESSAGE" and the usage to standard error; returns 2.
 int UsageError(const std::string& message, const char* usage);
 

@@ -21,15 +21,15 @@ struct Totals {
 };
 
 void PrintSummary(const Totals& totals, bool dryRun) {
-    std::printf("%zu files read, %zu %s, %zu links %s, %zu anchors left alone", totals.read,
-                totals.changed, dryRun ? "would change" : "changed", totals.links,
-                dryRun ? "to rewrite" : "rewritten", totals.leftAloneCount);
+    PrintOut("%zu files read, %zu %s, %zu links %s, %zu anchors left alone", totals.read,
+             totals.changed, dryRun ? "would change" : "changed", totals.links,
+             dryRun ? "to rewrite" : "rewritten", totals.leftAloneCount);
     const char* separator = " (";
     for (const auto& [reason, count] : totals.leftAlone) {
-        std::printf("%s%s: %zu", separator, reason.c_str(), count);
+        PrintOut("%s%s: %zu", separator, reason.c_str(), count);
         separator = ", ";
     }
-    std::printf("%s\n", totals.leftAlone.empty() ? "" : ")");
+    PrintOut("%s\n", totals.leftAlone.empty() ? "" : ")");
 }
 
 // Rewrites one file; false when it could not be read or written.
@@ -44,12 +44,12 @@ bool RewriteFile(const std::string& path, const RewriteOptions& options, bool dr
     ++totals.read;
     const PageRewrite page = RewritePage(bytes, options);
     if (!page.unreadable.empty()) {
-        std::printf("%s: left alone: %s\n", path.c_str(), page.unreadable.c_str());
+        PrintOut("%s: left alone: %s\n", path.c_str(), page.unreadable.c_str());
         return true;
     }
     for (const LeftAlone& anchor : page.leftAlone) {
-        std::printf("%s:%u: anchor left alone: %s\n", path.c_str(), anchor.line,
-                    anchor.reason.c_str());
+        PrintOut("%s:%u: anchor left alone: %s\n", path.c_str(), anchor.line,
+                 anchor.reason.c_str());
         ++totals.leftAlone[anchor.reason];
         ++totals.leftAloneCount;
     }
@@ -61,8 +61,8 @@ bool RewriteFile(const std::string& path, const RewriteOptions& options, bool dr
     }
     ++totals.changed;
     totals.links += page.rewritten;
-    std::printf("%s: %zu %s %s\n", path.c_str(), page.rewritten,
-                page.rewritten == 1 ? "link" : "links", dryRun ? "to rewrite" : "rewritten");
+    PrintOut("%s: %zu %s %s\n", path.c_str(), page.rewritten,
+             page.rewritten == 1 ? "link" : "links", dryRun ? "to rewrite" : "rewritten");
     return true;
 }
 
@@ -74,10 +74,10 @@ int RunRewrite(const std::vector<std::string>& args) {
     bool dryRun = false;
     for (const auto& [name, value] : line.options) {
         if (name == "--help") {
-            std::fputs(usage, stdout);
+            PrintOut("%s", usage);
             return 0;
         }
-        if (name == "--dry-run")
+        if (name == "--dry-run" && value.empty())
             dryRun = true;
         else if (name == "--fake" && !value.empty())
             options.fakeAddress = value;

@@ -2,10 +2,12 @@
 
 #include "html_anchors.h"
 #include "linkcode/linkcode.h"
+#include "linkcode/modern.h"
 #include "page_charset.h"
 #include "splice.h"
 
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -57,22 +59,40 @@ std::string KeptAttributes(const ParsedPage& page, const Anchor& anchor) {
 }
 
 // Right after the tag name, so that an anchor without other attributes gives the classic line
-// byte for byte.
+// byte for byte. The link text is the anchor's content as written: it stays HTML.
 std::string ClassicElement(const ParsedPage& page, const Anchor& anchor, std::string_view real,
                            std::string_view fake) {
-    const std::string_view file = page.bytes;
     const SourceRange content = page.InFile(anchor.content);
     const std::string_view linkText =
-        file.substr(content.begin - page.markLength, content.end - content.begin);
-    std::string element = BuildLinkCode(real, fake, linkText);
+        page.bytes.substr(content.begin - page.markLength, content.end - content.begin);
     std::string kept = KeptAttributes(page, anchor);
+    std::string element;
     if (page.view) {
+        std::string realBytes;
         std::string keptBytes;
+        if (!Utf8AsWindows1252(real, realBytes))
+            throw std::invalid_argument("the address has characters windows-1252 pages lack");
         Utf8AsWindows1252(kept, keptBytes); // came from windows-1252 bytes: always succeeds
+        element = BuildLinkCode(realBytes, fake, linkText, ItemUnit::Byte);
         kept = keptBytes;
+    } else {
+        element = BuildLinkCode(real, fake, linkText, ItemUnit::Utf8Character);
     }
     element.insert(2, kept);
     return element;
+}
+
+// The modern element shows text, never markup: its link text is what the visitor saw.
+std::string ModernElement(const ParsedPage& page, const Anchor& anchor, std::string_view real,
+                          std::string_view fake) {
+    const std::string kept = KeptAttributes(page, anchor);
+    const std::string element = BuildModernLinkCode({real, fake, anchor.text, std::nullopt, kept});
+    if (!page.view)
+        return element;
+    std::string bytes;
+    if (!Utf8AsWindows1252(element, bytes))
+        throw std::invalid_argument("the link has characters windows-1252 pages lack");
+    return bytes;
 }
 
 const char* RepairReason(const Anchor& anchor) {
@@ -105,19 +125,20 @@ PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options) {
             result.leftAlone.push_back({anchor.line, reason});
             continue;
         }
-        std::string real(*address);
-        if (page.view && !Utf8AsWindows1252(*address, real)) {
-            result.leftAlone.push_back(
-                {anchor.line, "address has characters that windows-1252 pages cannot hold"});
-            continue;
-        }
-        if (real.empty()) {
+        if (address->empty()) {
             result.leftAlone.push_back({anchor.line, "empty address"});
             continue;
         }
         const SourceRange where = page.InFile(anchor.element);
-        replacements.push_back(
-            {where.begin, where.end, ClassicElement(page, anchor, real, options.fakeAddress)});
+        try {
+            replacements.push_back(
+                {where.begin, where.end,
+                 options.style == LinkStyle::Classic
+                     ? ClassicElement(page, anchor, *address, options.fakeAddress)
+                     : ModernElement(page, anchor, *address, options.fakeAddress)});
+        } catch (const std::invalid_argument& error) {
+            result.leftAlone.push_back({anchor.line, error.what()});
+        }
     }
     result.rewritten = replacements.size();
     if (!replacements.empty())

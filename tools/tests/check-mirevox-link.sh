@@ -72,6 +72,15 @@ expect_refused() {
     expect_message "$1" "$3"
 }
 
+# expect_wrong_use WHAT PATTERN: exit 2, nothing on stdout, a first line of message that
+# matches PATTERN, then the usage.
+expect_wrong_use() {
+    expect_code 2 "$1"
+    expect_no_output "$1"
+    head -n 1 "$work/err" | tr -d '\r' | grep -Eq "$2" || fail "$1: stderr [$(cat "$work/err")]"
+    sed -n 2p "$work/err" | grep -q "^usage: mirevox-link" || fail "$1: no usage after the message"
+}
+
 # The three texts as given, trimmed by the tool itself.
 mirevox " a " "f@x" "hi"
 expect_line "classic line" "'a'" "f@x" "'h','i'"
@@ -80,6 +89,10 @@ expect_line "classic line" "'a'" "f@x" "'h','i'"
 mirevox "jürgen@例え.jp" "f@x" "Café Müller 😀"
 expect_line "UTF-8 items" "'j','ü','r','g','e','n','@','例','え','.','j','p'" "f@x" \
     "'C','a','f','é',' ','M','ü','l','l','e','r',' ','😀'"
+
+# A line break in the decoy stays inside the one line, as a character reference.
+mirevox a "$(printf 'f\r\nx')" t
+expect_line "line breaks in the decoy" "'a'" "f&#13;&#10;x" "'t'"
 
 # One byte per item for 8-bit pages, from both halves of the code page.
 mirevox --charset=windows-1252 "Café" "f€" "„…“"
@@ -115,6 +128,48 @@ for wrong in --bogus --charset=latin-9 --charset; do
         fail "$wrong: stderr [$(cat "$work/err")]"
 done
 
+# Mail headers join the real target as its query, in both styles; the classic line then
+# carries them item by item.
+mirevox --subject="Hi there" --cc=a@x " m@x " f t
+expect_line "classic line with headers" \
+    "'m','@','x','?','s','u','b','j','e','c','t','=','H','i','%','2','0','t','h','e','r','e','&amp;','c','c','=','a','%','4','0','x'" \
+    "f" "'t'"
+
+# The modern style: one element, the texts nowhere in plain, the same bytes every time.
+mirevox --style=modern me@example.com decoy@spamtrap.invalid "write to me@example.com"
+expect_code 0 "modern element"
+grep -Eqx '<a href="decoy@spamtrap.invalid" data-mirevox="[0-9a-f]+" data-mirevox-text="[0-9a-f]+">write to \(e-mail address hidden\)</a>' "$work/out" ||
+    fail "modern element: [$(cat "$work/out")]"
+grep -q "me@example.com" "$work/out" && fail "modern element holds the real address"
+[ ! -s "$work/err" ] || fail "modern element: stderr [$(cat "$work/err")]"
+cp "$work/out" "$work/first"
+mirevox --style=modern me@example.com decoy@spamtrap.invalid "write to me@example.com"
+cmp -s "$work/first" "$work/out" || fail "modern element: other bytes on a second run"
+mirevox --style=modern --subject=Hi me@example.com decoy@spamtrap.invalid "write to me@example.com"
+cmp -s "$work/first" "$work/out" && fail "modern element: the subject changed nothing"
+
+mirevox --style=modern "--fallback=Mail <us> & 'me'" me@example.com f t
+expect_code 0 "modern fallback"
+grep -q ">Mail &lt;us&gt; &amp; &#39;me&#39;</a>\$" "$work/out" || fail "modern fallback: [$(cat "$work/out")]"
+
+mirevox --print-script
+expect_code 0 "--print-script"
+cmp -s "$(dirname "$0")/../../linkcode/script/mirevox-link.js" "$work/out" ||
+    fail "--print-script: not the script file"
+
+mirevox --print-script a b c
+expect_wrong_use "--print-script with texts" "^mirevox-link: --print-script takes no texts"
+mirevox --style=modern "" f t
+expect_refused "modern with an empty real address" 2 "^mirevox-link: the real address is empty$"
+mirevox --style=modern --fallback=me@x me@x f t
+expect_refused "fallback with the real address" 2 "^mirevox-link: the fallback text holds the real address$"
+mirevox --fallback=x a f t
+expect_wrong_use "--fallback= with the classic line" "^mirevox-link: --fallback= is for --style=modern$"
+mirevox --style=modern --charset=windows-1252 a f t
+expect_wrong_use "modern with windows-1252" "^mirevox-link: --style=modern writes UTF-8"
+mirevox --style=fancy a f t
+expect_wrong_use "unknown style" "^mirevox-link: unknown style 'fancy'"
+
 # A failed write is reported once, and the run fails.
 mirevox_to /dev/full --help
 expect_refused "--help into a full device" 1 "^mirevox-link: cannot write: ."
@@ -129,6 +184,20 @@ if [ -z "$emulator" ]; then
     expect_refused "invalid UTF-8" 2 "^mirevox-link: the real address is not valid UTF-8 \\(byte 3\\)$"
     mirevox a f "$(printf 'x\355\240\200')"
     expect_refused "UTF-8 of a surrogate" 2 "^mirevox-link: the link text is not valid UTF-8"
+    mirevox --style=modern a f "$(printf 't\377')"
+    expect_refused "modern, invalid UTF-8" 2 "^mirevox-link: the link text is not valid UTF-8 \\(byte 2\\)$"
+    mirevox --style=modern "--body=$(printf '\303')" a f t
+    expect_refused "invalid UTF-8 in a header" 2 "^mirevox-link: the body is not valid UTF-8 \\(byte 1\\)$"
+    # Line breaks, which Wine's command line does not carry alike.
+    for header in subject cc bcc; do
+        for style in classic modern; do
+            mirevox --style=$style "--$header=$(printf 'a\nb')" a f t
+            expect_refused "line break in the $header, $style" 2 "^mirevox-link: the $header holds a line break$"
+        done
+    done
+    mirevox "--body=$(printf 'a\nb\rc')" m f t
+    expect_line "body line breaks as CR LF" \
+        "'m','?','b','o','d','y','=','a','%','0','D','%','0','A','b','%','0','D','%','0','A','c'" "f" "'t'"
 fi
 
 if [ "$failures" -ne 0 ]; then

@@ -16,6 +16,10 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Deeper than any form needs, and far from the end of the stack that the parser, the reader
+// and the tree's destruction all recurse on.
+constexpr int maximumDepth = 64;
+
 class Parser {
 public:
     explicit Parser(std::string_view text) : text_(text) {}
@@ -94,7 +98,9 @@ private:
         ++at_;
     }
 
-    ObjectEntry Object() {
+    ObjectEntry Object(int depth = 1) {
+        if (depth > maximumDepth)
+            Fail("Objects nested more than " + std::to_string(maximumDepth) + " deep");
         ObjectEntry object;
         object.line = line_;
         if (Identifier("'object'") != "object")
@@ -115,7 +121,7 @@ private:
             }
             if (word == "object") {
                 at_ = lineStart;
-                object.children.push_back(Object());
+                object.children.push_back(Object(depth + 1));
                 continue;
             }
             PropertyEntry property;

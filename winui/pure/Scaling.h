@@ -12,6 +12,9 @@ struct TBounds {
     }
 };
 
+// Every result is rounded to the nearest pixel and, where it would leave int's range, held at
+// that range's end. The designed figures (`designDensity`, `designed`) are positive.
+
 // A character height stored for `designDensity` pixels per inch, at `density`, rounded to
 // the nearest pixel.
 int ScaledFontHeight(int height, int density, int designDensity);

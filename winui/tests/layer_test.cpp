@@ -1,10 +1,11 @@
 // The layer's own behaviour under Wine: ownership, form creation, the failure barrier in the
-// window procedure, the loop's pre-translation, the idle work, the memo's capacity and the
-// system's error codes that failures keep.
+// window procedure, the loop's pre-translation, the idle work, the memo's capacity, the
+// wait cursor and the system's error codes that failures keep.
 #include "winui/Application.h"
 #include "winui/Button.h"
 #include "winui/Form.h"
 #include "winui/Memo.h"
+#include "winui/WaitCursor.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,27 @@ TEST_F(LayerTest, MemoRaisesWhenTheTextExceedsItsCapacityAndKeepsWhatItHeld) {
     EXPECT_EQ(form.memo->Text(), "ten chars.");
 }
 
+// A capacity set before the memo's window exists holds for text set then and passes on to
+// the window when it is made.
+TEST_F(LayerTest, MemoKeepsItsCapacityBeforeItsWindowExists) {
+    TestForm form(nullptr);
+    form.memo->SetCapacity(4);
+    EXPECT_EQ(form.memo->Capacity(), 4u);
+    ASSERT_FALSE(form.memo->HandleAllocated());
+    form.memo->SetLinesText("fits");
+    EXPECT_EQ(form.memo->Text(), "fits");
+    EXPECT_THROW(form.memo->SetLinesText("five!"), EOutOfResources);
+    EXPECT_EQ(form.memo->Text(), "fits");
+    EXPECT_EQ(SendMessageA(form.memo->Handle(), EM_GETLIMITTEXT, 0, 0), 4);
+}
+
+TEST_F(LayerTest, MemoWithoutCapacityTakesTextBeforeItsWindowExists) {
+    TestForm form(nullptr);
+    ASSERT_FALSE(form.memo->HandleAllocated());
+    form.memo->SetLinesText("some text");
+    EXPECT_EQ(form.memo->Text(), "some text");
+}
+
 TEST_F(LayerTest, MemoTakesLineBreaksAsCrLfAndLeavesIdenticalTextAlone) {
     TestForm form(nullptr);
     form.Handle();
@@ -255,6 +277,18 @@ TEST_F(LayerTest, MemoTakesLineBreaksAsCrLfAndLeavesIdenticalTextAlone) {
                  reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 0u);
     EXPECT_EQ(end, 0u);
+}
+
+TEST_F(LayerTest, WaitCursorShowsWhileItLivesAndGivesBackThePreviousOne) {
+    const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    SetCursor(arrow);
+    try {
+        const TWaitCursor busy;
+        EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_WAIT));
+        throw std::runtime_error("the work fails");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(GetCursor(), arrow);
 }
 
 } // namespace

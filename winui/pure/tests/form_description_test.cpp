@@ -138,7 +138,9 @@ void PrintTo(const BadCase& badCase, std::ostream* out) {
 class BadFormDescriptionTest : public testing::TestWithParam<std::tuple<BadCase, bool>> {};
 
 TEST_P(BadFormDescriptionTest, RaisesReadErrorNamingTheLine) {
-    const auto& [bad, crLf] = GetParam();
+    // Named, not a structured binding: clang 14 cannot capture those in a lambda.
+    const BadCase& bad = std::get<0>(GetParam());
+    const bool crLf = std::get<1>(GetParam());
     const std::string message =
         ReadErrorMessage([&] { ParseFormDescription(crLf ? WithCrLf(bad.text) : bad.text); });
     EXPECT_TRUE(NamesLineAndOffender(message, bad.line, bad.what)) << message;
@@ -175,6 +177,31 @@ const BadCase badDescriptions[] = {
     {"object a: T\n  Caption = #-1\nend\n", 2, "Character code out of range"},
     {"object a: T\n  Font. = 1\nend\n", 2, "Expected a property name after '.'"},
 };
+
+// `depth` objects, each inside the one before.
+std::string NestedObjects(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "object o: T\n";
+    for (int i = 0; i < depth; ++i)
+        text += "end\n";
+    return text;
+}
+
+TEST(FormDescriptionDepth, TakesObjectsNested64DeepAndStopsAtTheFirstDeeperOne) {
+    const ObjectEntry deepest = ParseFormDescription(NestedObjects(64));
+    int depth = 1;
+    for (const ObjectEntry* object = &deepest; !object->children.empty();
+         object = &object->children.front())
+        ++depth;
+    EXPECT_EQ(depth, 64);
+    for (const int nested : {65, 5000}) {
+        const std::string message =
+            ReadErrorMessage([nested] { ParseFormDescription(NestedObjects(nested)); });
+        EXPECT_TRUE(NamesLineAndOffender(message, 65, "Objects nested more than 64 deep"))
+            << nested << ": " << message;
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadFormDescriptionTest,
                          testing::Combine(testing::ValuesIn(badDescriptions), testing::Bool()));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <ostream>
 
 namespace {
@@ -51,6 +52,20 @@ TEST(ScaledLength, RoundsHalvesAwayFromZero) {
     EXPECT_EQ(ScaledLength(-13, 13, 16), -11); // -10.5625
     EXPECT_EQ(ScaledLength(-13, 19, 16), -15); // -15.4375
     EXPECT_EQ(ScaledLength(72, 19, 16), 86);   // 85.5
+}
+
+// Bounds and heights from a damaged description: results beyond int's range stop at its ends
+// instead of wrapping, the sum of an edge and a size included.
+TEST(Scaling, HoldsResultsBeyondIntsRangeAtItsEnds) {
+    EXPECT_EQ(ScaledFontHeight(INT_MIN, 192, 96), INT_MIN);
+    EXPECT_EQ(ScaledFontHeight(INT_MAX, 192, 96), INT_MAX);
+    EXPECT_EQ(ScaledLength(INT_MAX, INT_MAX, 1), INT_MAX);
+    EXPECT_EQ(ScaledLength(INT_MIN, INT_MAX, 1), INT_MIN);
+    EXPECT_EQ(ScaledBounds({INT_MAX, INT_MAX, INT_MAX, INT_MAX}, 13, 16),
+              (TBounds{1744830463, 1744830463, 402653184, 402653184}));
+    EXPECT_EQ(ScaledBounds({INT_MIN, 0, INT_MAX, 10}, 32, 16),
+              (TBounds{INT_MIN, 0, 2147483646, 20}));
+    EXPECT_EQ(ScaledBounds({0, 0, INT_MAX, INT_MAX}, 19, 16), (TBounds{0, 0, INT_MAX, INT_MAX}));
 }
 
 } // namespace
