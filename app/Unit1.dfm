@@ -3,7 +3,7 @@ object frmMain: TfrmMain
   Top = 0
   Width = 546
   Height = 381
-  Caption = 'Mirevox 1.00'
+  Caption = 'Mirevox @MIREVOX_SHORT_VERSION@'
   Color = clBtnFace
   Font.Charset = DEFAULT_CHARSET
   Font.Color = clWindowText

@@ -3,7 +3,11 @@
 include(GoogleTest)
 
 if(MIREVOX_WINE_TESTS)
+    set(MIREVOX_WINE_LOADER /usr/lib/wine/wine64 CACHE FILEPATH
+        "The Wine loader that runs the Windows test programs")
     set(MIREVOX_WINE_STATE ${CMAKE_BINARY_DIR}/wine)
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-env.sh.in ${MIREVOX_WINE_STATE}/wine-env.sh
+                   @ONLY)
     configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY
                    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
                                     GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

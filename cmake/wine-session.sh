@@ -3,15 +3,17 @@
 #   wine-session.sh start STATE-DIR   prefix, display, persistent wineserver
 #   wine-session.sh stop STATE-DIR
 # A persistent wineserver plus one warm-up process keeps each test's Wine start at a
-# fraction of a second instead of about three.
+# fraction of a second instead of about three. The build's configuration writes the
+# environment (prefix, loader, debug channels, DLL overrides) into STATE-DIR/wine-env.sh.
 set -eu
 action="$1"
 mkdir -p "$2"
 state="$(cd "$2" && pwd)"
-export WINEPREFIX="$state/prefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-wine=/usr/lib/wine/wine64
+if [ ! -f "$state/wine-env.sh" ]; then
+    echo "wine-session.sh: $state/wine-env.sh missing; configure the build first" >&2
+    exit 1
+fi
+. "$state/wine-env.sh"
 
 stop_session() {
     wineserver -k 2>/dev/null || true

@@ -1,13 +1,12 @@
 #include "linkcode.h"
+#include "items.h"
+#include "sizes.h"
+#include "text_checks.h"
+#include "utf8.h"
+#include "vector_items.h"
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -19,202 +18,62 @@ constexpr std::string_view pieceHrefCloseScriptOpen = "\"><SCRIPT>text = new Arr
 constexpr std::string_view pieceArrayClose = ");";
 constexpr std::string_view pieceWriteLoop =
     "for(i=0;i<text.length;i++) {document.write(text[i])}</SCRIPT></A>";
+constexpr std::size_t fixedPiecesSize = pieceOpenAnchor.size() + pieceMouseOverScript.size() +
+                                        pieceHrefOpen.size() + pieceHrefCloseScriptOpen.size() +
+                                        pieceArrayClose.size() + pieceWriteLoop.size();
 
-// Only this comparison counts as blank: code 127 and every byte from 128 up stay.
-constexpr bool IsTrimmed(char c) {
-    return static_cast<unsigned char>(c) <= 32;
+// How many bytes the character at the start of `text` takes as one item of `unit`.
+std::size_t ItemLength(std::string_view text, ItemUnit unit) {
+    if (unit == ItemUnit::Byte)
+        return 1;
+    const std::size_t length = Utf8SequenceLength(text);
+    return length == 0 ? 1 : length;
 }
 
-std::string_view Trim(std::string_view text) {
-    std::size_t first = 0;
-    while (first < text.size() && IsTrimmed(text[first]))
-        ++first;
-    std::size_t end = text.size();
-    while (end > first && IsTrimmed(text[end - 1]))
-        --end;
-    return text.substr(first, end - first);
+std::size_t ItemsCount(std::string_view text, ItemUnit unit) {
+    if (unit == ItemUnit::Byte)
+        return text.size();
+    std::size_t count = 0;
+    for (; !text.empty(); text.remove_prefix(ItemLength(text, unit)))
+        ++count;
+    return count;
 }
 
-// What a character becomes inside a single-quoted JavaScript string. An empty
-// answer means "itself".
-constexpr std::string_view ScriptEscape(char c) {
-    switch (c) {
-    case '\'':
-        return "\\'";
-    case '\\':
-        return "\\\\";
-    case '\n':
-        return "\\n";
-    case '\r':
-        return "\\r";
-    case '\0':
-        return "\\x00";
-    default:
-        return {};
-    }
-}
-
-// What a character becomes inside a double-quoted HTML attribute value; empty for itself.
-constexpr std::string_view AttributeEscape(char c) {
-    switch (c) {
-    case '&':
-        return "&amp;";
-    case '"':
-        return "&quot;";
-    case '<':
-        return "&lt;";
-    case '>':
-        return "&gt;";
-    default:
-        return {};
-    }
-}
-
-// A script escape never holds an attribute's special characters, so an item inside
-// the attribute needs at most one of the two escapes.
-constexpr std::string_view ScriptInAttributeEscape(char c) {
-    const std::string_view script = ScriptEscape(c);
-    return script.empty() ? AttributeEscape(c) : script;
-}
-
-using Escape = std::string_view (*)(char);
-
-// The fake address's escapes as a lookup table: the loops below run over every byte of
-// inputs that may be many megabytes long, and a table keeps each byte to one load.
-struct EscapeTable {
-    std::array<std::string_view, 256> text{};
-    explicit constexpr EscapeTable(Escape escape) {
-        for (std::size_t b = 0; b < text.size(); ++b)
-            text[b] = escape(static_cast<char>(b));
-    }
-    constexpr std::string_view operator[](char c) const {
-        return text[static_cast<unsigned char>(c)];
-    }
-};
-
-// A character's whole item with its comma, padded to a fixed length so that it is copied
-// in one move, without a loop or a branch; only the first `size` bytes count.
-struct Item {
-    std::array<char, 16> bytes{};
-    std::size_t size = 0;
-};
-
-// The items of all bytes for one place, as a lookup table like the one above.
-struct ItemTable {
-    std::array<Item, 256> items{};
-    explicit constexpr ItemTable(Escape escape) {
-        for (std::size_t b = 0; b < items.size(); ++b) {
-            const char c = static_cast<char>(b);
-            const std::string_view escaped = escape(c);
-            Item& item = items[b];
-            item.bytes[item.size++] = '\'';
-            if (escaped.empty())
-                item.bytes[item.size++] = c;
-            for (char e : escaped)
-                item.bytes[item.size++] = e;
-            item.bytes[item.size++] = '\'';
-            item.bytes[item.size++] = ',';
-        }
-    }
-    constexpr const Item& operator[](char c) const { return items[static_cast<unsigned char>(c)]; }
-};
-
-constexpr ItemTable scriptItem(ScriptEscape);
-constexpr ItemTable attributeItem(ScriptInAttributeEscape);
-constexpr EscapeTable attributeText(AttributeEscape);
-
-// Items and blocks of items are written whole even where fewer bytes count. What runs
-// over is overwritten by what comes next, and the buffers end in this much spare room for
-// the last of it.
-constexpr std::size_t slack = 64;
-
-// How many bytes the items of the text take beyond four per character.
-std::size_t ItemsGrowth(std::string_view text, const ItemTable& items) {
-    std::size_t growth = 0;
+// How many bytes the items of the text take beyond four per byte. A multi-byte character
+// is one item all the same: its bytes stand for themselves and none is escaped.
+Growth ItemsGrowth(std::string_view text, const ItemTable& items) {
+    Growth growth = 0;
     for (char c : text)
         growth += items[c].size - 4;
     return growth;
 }
 
-std::size_t ItemsSize(std::string_view text, std::size_t growth) {
-    return text.empty() ? 0 : 4 * text.size() - 1 + growth;
+Growth ScriptItemsGrowth(std::string_view text) {
+    Growth growth = 0;
+    text.remove_prefix(AddVectorScriptGrowth(text, growth));
+    return growth + ItemsGrowth(text, scriptItem);
 }
 
-std::size_t EscapedSize(std::string_view text, const EscapeTable& escapes) {
-    std::size_t size = text.size();
+TextMeasure<std::size_t> ItemsMeasure(std::string_view text, Growth growth, ItemUnit unit) {
+    return {text.size(), ItemsCount(text, unit), CheckedSize<std::size_t>(growth)};
+}
+
+TextMeasure<std::size_t> EscapedMeasure(std::string_view text, const EscapeTable& escapes) {
+    Growth growth = 0;
     for (char c : text) {
         const std::size_t escaped = escapes[c].size();
         if (escaped != 0)
-            size += escaped - 1;
+            growth += escaped - 1;
     }
-    return size;
+    return {text.size(), text.size(), CheckedSize<std::size_t>(growth)};
 }
 
-#if defined(__SSE2__)
-// A link text may run to megabytes, nearly all of it characters that stand for themselves.
-// 16-byte vector instructions find the few that do not, and write the plain items 16 at a
-// time.
-constexpr std::size_t vectorWidth = 16;
-
-// The characters whose script items are longer than four bytes.
-constexpr std::array<char, 5> scriptSpecials = {'\'', '\\', '\n', '\r', '\0'};
-
-constexpr bool ListsExactlyTheScriptSpecials() {
-    for (std::size_t b = 0; b < 256; ++b) {
-        const char c = static_cast<char>(b);
-        bool listed = false;
-        for (char special : scriptSpecials)
-            listed = listed || special == c;
-        if (listed != (scriptItem[c].size != 4))
-            return false;
-    }
-    return true;
-}
-static_assert(ListsExactlyTheScriptSpecials(), "scriptSpecials out of step with ScriptEscape");
-
-__m128i Load16(const char* chars) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars));
-}
-
-// For each of the 16 characters from `chars` on, how many bytes its item takes beyond four.
-__m128i ScriptGrowths(const char* chars) {
-    const __m128i text = Load16(chars);
-    __m128i growths = _mm_setzero_si128();
-    for (char c : scriptSpecials) {
-        const __m128i growth = _mm_set1_epi8(static_cast<char>(scriptItem[c].size - 4));
-        growths =
-            _mm_or_si128(growths, _mm_and_si128(_mm_cmpeq_epi8(text, _mm_set1_epi8(c)), growth));
-    }
-    return growths;
-}
-
-// Bit i is set where the i-th of the 16 characters from `chars` on is special.
-unsigned ScriptSpecialBits(const char* chars) {
-    const __m128i text = Load16(chars);
-    __m128i special = _mm_setzero_si128();
-    for (char c : scriptSpecials)
-        special = _mm_or_si128(special, _mm_cmpeq_epi8(text, _mm_set1_epi8(c)));
-    return static_cast<unsigned>(_mm_movemask_epi8(special));
-}
-
-std::size_t LowestBit(unsigned bits) {
-    return static_cast<std::size_t>(__builtin_ctz(bits));
-}
-#endif
-
-std::size_t ScriptItemsGrowth(std::string_view text) {
-    std::size_t growth = 0;
-#if defined(__SSE2__)
-    // Byte sums of each block into the two 64-bit halves of `sums`: no branch per block.
-    const __m128i zero = _mm_setzero_si128();
-    __m128i sums = zero;
-    for (; text.size() >= vectorWidth; text.remove_prefix(vectorWidth))
-        sums = _mm_add_epi64(sums, _mm_sad_epu8(ScriptGrowths(text.data()), zero));
-    alignas(16) std::uint64_t halves[2];
-    _mm_store_si128(reinterpret_cast<__m128i*>(halves), sums);
-    growth = static_cast<std::size_t>(halves[0] + halves[1]);
-#endif
-    return growth + ItemsGrowth(text, scriptItem);
+// A buffer for `size` bytes and the slack after them.
+std::string Buffer(std::size_t size) {
+    const std::size_t buffer = CheckedSum(size, slack);
+    if (buffer > std::string().max_size())
+        ThrowTooLong();
+    return std::string(buffer, '\0');
 }
 
 // Writes into a buffer sized for everything it will receive, plus the slack.
@@ -229,31 +88,19 @@ public:
 
     // Each item followed by a comma, then the last comma taken back, so the loops have
     // no branch for the separator.
-    void PutItems(std::string_view text, const ItemTable& items) {
-        for (char c : text)
-            PutItem(c, items);
+    void PutItems(std::string_view text, const ItemTable& items, ItemUnit unit) {
+        for (std::string_view rest = text; !rest.empty();)
+            rest.remove_prefix(PutItemOf(rest, items, unit));
         TakeBackLastComma(text);
     }
 
-    void PutScriptItems(std::string_view text) {
-        std::string_view rest = text;
-#if defined(__SSE2__)
-        // The plain items after a special character come from the 16 characters after
-        // it, which may reach into the next block: hence two blocks left at least.
-        for (; rest.size() >= 2 * vectorWidth; rest.remove_prefix(vectorWidth)) {
-            const char* const block = rest.data();
-            std::size_t start = 0;
-            for (unsigned bits = ScriptSpecialBits(block); bits != 0; bits &= bits - 1) {
-                const std::size_t special = LowestBit(bits);
-                PutPlainItems(block + start, special - start);
-                PutItem(block[special], scriptItem);
-                start = special + 1;
-            }
-            PutPlainItems(block + start, vectorWidth - start);
+    // The link text's items, where the vector path takes what runs it can.
+    void PutScriptItems(std::string_view text, ItemUnit unit) {
+        for (std::string_view rest = text; !rest.empty();) {
+            rest.remove_prefix(PutVectorScriptItems(rest, unit, at_));
+            if (!rest.empty())
+                rest.remove_prefix(PutItemOf(rest, scriptItem, unit));
         }
-#endif
-        for (char c : rest)
-            PutItem(c, scriptItem);
         TakeBackLastComma(text);
     }
 
@@ -268,30 +115,18 @@ public:
     }
 
 private:
-    void PutItem(char c, const ItemTable& items) {
-        const Item& item = items[c];
-        std::memcpy(at_, item.bytes.data(), item.bytes.size());
-        at_ += item.size;
+    // Writes the item of the character at the start of `rest`; returns its length.
+    std::size_t PutItemOf(std::string_view rest, const ItemTable& items, ItemUnit unit) {
+        const std::size_t length = ItemLength(rest, unit);
+        if (length == 1) {
+            at_ = PutItem(at_, rest.front(), items);
+        } else {
+            Put('\'');
+            Put(rest.substr(0, length));
+            Put("',");
+        }
+        return length;
     }
-
-#if defined(__SSE2__)
-    // Writes the plain items of the 16 characters from `chars` on, of which the first
-    // `count` count: each character interleaved with quotes, then each quote-character
-    // pair with a quote-comma pair.
-    void PutPlainItems(const char* chars, std::size_t count) {
-        const __m128i text = Load16(chars);
-        const __m128i quotes = _mm_set1_epi8('\'');
-        const __m128i quoteCommas = _mm_set1_epi16('\'' | ',' << 8);
-        const __m128i low = _mm_unpacklo_epi8(quotes, text);
-        const __m128i high = _mm_unpackhi_epi8(quotes, text);
-        const __m128i items[] = {
-            _mm_unpacklo_epi16(low, quoteCommas), _mm_unpackhi_epi16(low, quoteCommas),
-            _mm_unpacklo_epi16(high, quoteCommas), _mm_unpackhi_epi16(high, quoteCommas)};
-        for (std::size_t i = 0; i < 4; ++i)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at_ + sizeof(__m128i) * i), items[i]);
-        at_ += 4 * count;
-    }
-#endif
 
     void TakeBackLastComma(std::string_view text) {
         if (!text.empty())
@@ -303,35 +138,33 @@ private:
 
 } // namespace
 
-std::string CharArrayItems(std::string_view text) {
-    const std::size_t size = ItemsSize(text, ScriptItemsGrowth(text));
-    std::string items(size + slack, '\0');
+std::string CharArrayItems(std::string_view text, ItemUnit unit) {
+    const std::size_t size = ItemsSize(ItemsMeasure(text, ScriptItemsGrowth(text), unit));
+    std::string items = Buffer(size);
     Cursor cursor(items.data());
-    cursor.PutScriptItems(text);
+    cursor.PutScriptItems(text, unit);
     items.resize(size);
     return items;
 }
 
 std::string BuildLinkCode(std::string_view realAddress, std::string_view fakeAddress,
-                          std::string_view linkText) {
-    const std::string_view real = Trim(realAddress);
-    const std::string_view fake = Trim(fakeAddress);
-    const std::string_view text = Trim(linkText);
+                          std::string_view linkText, ItemUnit unit) {
+    const std::string_view real = TrimmedText(realAddress);
+    const std::string_view fake = TrimmedText(fakeAddress);
+    const std::string_view text = TrimmedText(linkText);
 
-    const std::size_t size =
-        pieceOpenAnchor.size() + ItemsSize(real, ItemsGrowth(real, attributeItem)) +
-        pieceMouseOverScript.size() + pieceHrefOpen.size() + EscapedSize(fake, attributeText) +
-        pieceHrefCloseScriptOpen.size() + ItemsSize(text, ScriptItemsGrowth(text)) +
-        pieceArrayClose.size() + pieceWriteLoop.size();
-    std::string line(size + slack, '\0');
+    const std::size_t size = LineSize(
+        fixedPiecesSize, ItemsMeasure(real, ItemsGrowth(real, attributeItem), unit),
+        EscapedMeasure(fake, attributeText), ItemsMeasure(text, ScriptItemsGrowth(text), unit));
+    std::string line = Buffer(size);
     Cursor cursor(line.data());
     cursor.Put(pieceOpenAnchor);
-    cursor.PutItems(real, attributeItem);
+    cursor.PutItems(real, attributeItem, unit);
     cursor.Put(pieceMouseOverScript);
     cursor.Put(pieceHrefOpen);
     cursor.PutEscaped(fake, attributeText);
     cursor.Put(pieceHrefCloseScriptOpen);
-    cursor.PutScriptItems(text);
+    cursor.PutScriptItems(text, unit);
     cursor.Put(pieceArrayClose);
     cursor.Put(pieceWriteLoop);
     line.resize(size);

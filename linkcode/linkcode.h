@@ -3,7 +3,8 @@
 // real address. The real address and the link text stand in it only as arrays of
 // single characters, so that address harvesters reading the page source miss them.
 //
-// Pure functions over 8-bit text: one byte is one character, no locale, no state.
+// Pure functions, no locale, no state. By default one byte is one character (the 8-bit
+// text of the window); UTF-8 text can keep each of its characters whole in one item.
 #pragma once
 
 #include <string>
@@ -14,10 +15,15 @@
 // Each item's string holds exactly its character, so the five characters that would
 // otherwise end or bend a single-quoted string are written as escapes:
 // ' as \', \ as \\, line feed as \n, carriage return as \r and the zero byte as \x00.
-std::string CharArrayItems(std::string_view text);
+// How a text's characters become array items. With ItemUnit::Utf8Character each well-formed UTF-8
+// sequence is one item ('é'); a byte that does not start one is an item of its own, as with
+// ItemUnit::Byte.
+enum class ItemUnit { Byte, Utf8Character };
+
+std::string CharArrayItems(std::string_view text, ItemUnit unit = ItemUnit::Byte);
 
 // The line of link code for three texts as typed. Each is trimmed of the characters
 // with codes 0 to 32 at both ends first; the real address and the link text become
-// character arrays, the fake address the link's plain target.
+// character arrays of `unit`, the fake address the link's plain target.
 std::string BuildLinkCode(std::string_view realAddress, std::string_view fakeAddress,
-                          std::string_view linkText);
+                          std::string_view linkText, ItemUnit unit = ItemUnit::Byte);

@@ -16,9 +16,11 @@ fi
 build/x64/wine-run.sh build/x64/Mirevox.exe >/dev/null 2>&1 &
 program=$!
 display="$(cat "$state/display")"
-# The window is up once Wine has mapped it; give it a few seconds to draw.
+# The window is up once Wine has mapped it; give it a few seconds to draw. Its caption, with
+# the version, comes from the form description as the build configured it.
+caption="$(sed -n "s/^  Caption = '\(.*\)'\r*$/\1/p" build/x64/app/Unit1.dfm | head -n 1)"
 tries=0
-until DISPLAY="$display" xdotool search --name '^Mirevox 1.00$' >/dev/null 2>&1; do
+until DISPLAY="$display" xdotool search --name "^$caption\$" >/dev/null 2>&1; do
     tries=$((tries + 1))
     [ "$tries" -lt 150 ] || { echo "Mirevox did not show its window" >&2; break; }
     sleep 0.2

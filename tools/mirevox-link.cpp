@@ -1,39 +1,93 @@
 // mirevox-link: the link code generator for authors who build their sites with scripts.
-#include "linkcode/linkcode.h"
+// Takes its arguments as UTF-8 on every platform, runs one command and reports a failed
+// write of standard output once, at the end.
+#include "commands.h"
+#include "output.h"
+#include "site/site_commands.h"
 
 #include <cstdio>
-#include <cstring>
+#include <new>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #endif
 
 namespace {
 
-constexpr const char* usage =
-    "usage: mirevox-link REAL-ADDRESS FAKE-ADDRESS LINK-TEXT\n"
-    "Prints the link code for the three texts, followed by a line feed.\n";
+// A first word names a command over whole sites; without one the arguments are the texts
+// of one link.
+int RunCommand(const std::vector<std::string>& args) {
+    if (!args.empty() && (args[0] == "rewrite" || args[0] == "check")) {
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        return args[0] == "rewrite" ? RunRewrite(rest) : RunCheck(rest);
+    }
+    return RunGenerate(args);
+}
+
+int Run(const std::vector<std::string>& args) {
+    try {
+        return RunCommand(args);
+    } catch (const std::length_error& error) {
+        std::fprintf(stderr, "mirevox-link: %s\n", error.what());
+    } catch (const std::bad_alloc&) {
+        std::fputs("mirevox-link: out of memory\n", stderr);
+    }
+    return 1;
+}
+
+int RunAndReport(const std::vector<std::string>& args) {
+    const int code = Run(args);
+    if (const std::optional<std::string> failure = OutputFailure()) {
+        std::fprintf(stderr, "mirevox-link: cannot write: %s\n", failure->c_str());
+        return 1;
+    }
+    return code;
+}
+
+#ifdef _WIN32
+// The UTF-8 of one argument as the system passed it; nothing for ill-formed UTF-16 (a lone
+// surrogate), which has no UTF-8.
+std::optional<std::string> Utf8Of(const wchar_t* argument) {
+    const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, argument, -1, nullptr, 0,
+                                         nullptr, nullptr);
+    if (size <= 0)
+        return std::nullopt;
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, argument, -1, text.data(), size, nullptr,
+                            nullptr) != size)
+        return std::nullopt;
+    text.pop_back(); // the terminating zero
+    return text;
+}
+#endif
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(usage, stdout);
-        return 0;
-    }
-    if (argc != 4) {
-        std::fputs(usage, stderr);
-        return 2;
-    }
 #ifdef _WIN32
+// The wide entry point: the arguments arrive as UTF-16 whatever the ANSI code page, so no
+// character turns into '?' on the way in.
+int wmain(int argc, wchar_t** argv) {
     // Bytes out as they are: a carriage return inside an input must not gain another.
     _setmode(_fileno(stdout), _O_BINARY);
-#endif
-    std::string line = BuildLinkCode(argv[1], argv[2], argv[3]);
-    line += '\n';
-    // Written as bytes: the line may hold any byte the arguments held.
-    const bool written = std::fwrite(line.data(), 1, line.size(), stdout) == line.size();
-    return std::fflush(stdout) == 0 && written ? 0 : 1;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        std::optional<std::string> argument = Utf8Of(argv[i]);
+        if (!argument) {
+            std::fprintf(stderr, "mirevox-link: argument %d is not valid UTF-16\n", i);
+            return 2;
+        }
+        args.push_back(std::move(*argument));
+    }
+    return RunAndReport(args);
 }
+#else
+int main(int argc, char** argv) {
+    return RunAndReport(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

@@ -1,11 +1,11 @@
 #include "Application.h"
 
 #include "ApplicationWindow.h"
-#include "FailureText.h"
 #include "Form.h"
 #include "ModalDisabler.h"
 #include "SystemLibrary.h"
-#include "Title.h"
+#include "pure/FailureText.h"
+#include "pure/Title.h"
 
 #include <objbase.h>
 
@@ -22,10 +22,10 @@ void LowerCase(std::string& text) {
         CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
 }
 
+// The path comes in the ANSI code page already, the one the title is shown in.
 std::string ModuleTitle() {
     char path[MAX_PATH + 1] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
-    OemToCharA(path, path);
     return TitleFromPath(path, IsLeadByte, LowerCase);
 }
 
@@ -192,8 +192,22 @@ bool TApplication::ProcessMessage() {
 }
 
 bool TApplication::IsPreProcessed(const MSG& message) {
-    auto* form = dynamic_cast<TForm*>(TControl::FromHandle(GetAncestor(message.hwnd, GA_ROOT)));
-    return form && form->IsDialogKey(message);
+    TControl* root = TControl::FromHandle(GetAncestor(message.hwnd, GA_ROOT));
+    return root && root->PreTranslateMessage(message);
+}
+
+bool TApplication::CloseForm(TForm& form) {
+    if (&form != mainForm_)
+        return false;
+    Terminate();
+    return true;
+}
+
+bool TApplication::MinimizeForm(TForm& form) {
+    if (&form != mainForm_)
+        return false;
+    Minimize();
+    return true;
 }
 
 void TApplication::Idle() {

@@ -1,6 +1,6 @@
 #include "Button.h"
 
-#include "Exceptions.h"
+#include "pure/Exceptions.h"
 
 TButton::TButton(TComponent* Owner) : TControl(Owner) {
     SetTabStop(true);

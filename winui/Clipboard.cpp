@@ -1,7 +1,7 @@
 #include "Clipboard.h"
 
-#include "Application.h"
-#include "Exceptions.h"
+#include "ApplicationHost.h"
+#include "pure/Exceptions.h"
 
 #include <windows.h>
 
@@ -26,7 +26,7 @@ public:
     OpenedClipboard() {
         // Opened with an owner: EmptyClipboard fails on Windows for a clipboard opened
         // without one.
-        if (!OpenClipboardBriefly(Application.Handle()))
+        if (!OpenClipboardBriefly(ApplicationHost::Current().OwnerWindow()))
             throw EClipboardException("Cannot open clipboard");
     }
     ~OpenedClipboard() { CloseClipboard(); }

@@ -1,7 +1,7 @@
 // The component classes that a form description may name.
 #pragma once
 
-#include "Component.h"
+#include "pure/Component.h"
 
 #include <string>
 

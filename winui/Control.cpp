@@ -1,7 +1,7 @@
 #include "Control.h"
 
-#include "Application.h"
-#include "Exceptions.h"
+#include "ApplicationHost.h"
+#include "pure/Exceptions.h"
 
 #include <algorithm>
 #include <map>
@@ -313,6 +313,10 @@ bool TControl::SetEvent(const std::string& name, TNotifyEvent handler) {
     return true;
 }
 
+bool TControl::PreTranslateMessage(const MSG&) {
+    return false;
+}
+
 LRESULT TControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
     return CallWindowProcA(defaultProcedure_, handle_, message, wParam, lParam);
 }
@@ -363,7 +367,7 @@ LRESULT CALLBACK LayerWindowProcedure(HWND window, UINT message, WPARAM wParam, 
     try {
         return control->WndProc(message, wParam, lParam);
     } catch (...) {
-        Application.HandleException(control);
+        ApplicationHost::Current().HandleException(control);
         return 0;
     }
 }

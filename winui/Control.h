@@ -5,8 +5,8 @@
 // handing it to the application's failure handler: no exception unwinds through Windows.
 #pragma once
 
-#include "Component.h"
 #include "Graphics.h"
+#include "pure/Component.h"
 
 #include <windows.h>
 
@@ -81,6 +81,9 @@ public:
 
     // The dispatch of every message of this control's window.
     virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // The message loop offers each message for a window to the top-level control above it
+    // before translating and dispatching it; true when the control used it up.
+    virtual bool PreTranslateMessage(const MSG& message);
 
 protected:
     struct CreateParams {

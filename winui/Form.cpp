@@ -1,10 +1,10 @@
 #include "Form.h"
 
-#include "Application.h"
+#include "ApplicationHost.h"
 #include "ComponentClasses.h"
-#include "Exceptions.h"
 #include "ModalDisabler.h"
-#include "Scaling.h"
+#include "pure/Exceptions.h"
+#include "pure/Scaling.h"
 
 #include <algorithm>
 
@@ -98,7 +98,7 @@ void TForm::ScaleForScreen() {
 
 void TForm::FillCreateParams(CreateParams& params) {
     params.className = ClassName();
-    params.parent = Application.Handle();
+    params.parent = ApplicationHost::Current().OwnerWindow();
     params.classStyle = CS_DBLCLKS;
     params.style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     if (borderStyle_ == bsDialog) {
@@ -119,7 +119,7 @@ void TForm::ApplyPosition() {
         return;
     if (position_ == poActiveMonitorCenter) {
         HWND active = GetActiveWindow();
-        area = MonitorWorkArea(active ? active : Application.Handle());
+        area = MonitorWorkArea(active ? active : ApplicationHost::Current().OwnerWindow());
     }
     const int left = std::max<int>(area.left, area.left + (area.right - area.left - Width()) / 2);
     const int top = std::max<int>(area.top, area.top + (area.bottom - area.top - Height()) / 2);
@@ -136,9 +136,7 @@ void TForm::Show(int showCommand) {
 }
 
 void TForm::Close() {
-    if (this == Application.MainForm())
-        Application.Terminate();
-    else
+    if (!ApplicationHost::Current().CloseForm(*this))
         SetModalResult(mrCancel);
 }
 
@@ -156,8 +154,9 @@ int TForm::ShowModal() {
     {
         ModalDisabler others(Handle());
         Show();
-        while (modalResult_ == mrNone && !Application.Terminated())
-            Application.HandleMessage();
+        ApplicationHost& application = ApplicationHost::Current();
+        while (modalResult_ == mrNone && !application.Terminated())
+            application.HandleMessage();
         if (modalResult_ == mrNone)
             modalResult_ = mrCancel;
         // Enabled again before this one hides, so that activation can go back to them.
@@ -198,7 +197,7 @@ void TForm::FocusFirstControl() {
     SelectNext(true);
 }
 
-bool TForm::IsDialogKey(const MSG& message) {
+bool TForm::PreTranslateMessage(const MSG& message) {
     if (message.message != WM_KEYDOWN)
         return false;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
@@ -365,10 +364,8 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_MINIMIZE && this == Application.MainForm()) {
-            Application.Minimize();
+        if ((wParam & 0xFFF0) == SC_MINIMIZE && ApplicationHost::Current().MinimizeForm(*this))
             return 0;
-        }
         break;
     default:
         break;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Control.h"
-#include "FormReader.h"
+#include "pure/FormReader.h"
 
 enum TPosition { poDesigned, poScreenCenter, poActiveMonitorCenter };
 enum TBorderStyle { bsSizeable, bsDialog };
@@ -31,7 +31,7 @@ public:
     void SetCancelButton(TControl* button) { cancelButton_ = button; }
 
     // The keyboard's part of the message loop: Tab, Shift+Tab, Enter and Esc.
-    bool IsDialogKey(const MSG& message);
+    bool PreTranslateMessage(const MSG& message) override;
 
     bool SetProperty(const std::string& name, const PropertyValue& value) override;
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;

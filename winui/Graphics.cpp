@@ -1,6 +1,6 @@
 #include "Graphics.h"
 
-#include "Exceptions.h"
+#include "pure/Exceptions.h"
 
 #include <map>
 

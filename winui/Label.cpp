@@ -1,7 +1,7 @@
 #include "Label.h"
 
-#include "Exceptions.h"
 #include "Form.h"
+#include "pure/Exceptions.h"
 
 UINT TLabel::DrawFlags() const {
     UINT flags = DT_NOPREFIX | DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE);

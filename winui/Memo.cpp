@@ -1,7 +1,7 @@
 #include "Memo.h"
 
-#include "Exceptions.h"
-#include "LineBreaks.h"
+#include "pure/Exceptions.h"
+#include "pure/LineBreaks.h"
 
 TMemo::TMemo(TComponent* Owner) : TControl(Owner) {
     SetTabStop(true);
@@ -20,15 +20,13 @@ void TMemo::FillCreateParams(CreateParams& params) {
 
 void TMemo::AfterCreate() {
     TControl::AfterCreate();
-    SetCapacity(0);
+    SendMessageA(Handle(), EM_SETLIMITTEXT, capacity_, 0);
 }
 
 void TMemo::SetCapacity(std::size_t characters) {
-    SendMessageA(Handle(), EM_SETLIMITTEXT, characters, 0);
-}
-
-std::size_t TMemo::Capacity() const {
-    return static_cast<std::size_t>(SendMessageA(HandleIfAllocated(), EM_GETLIMITTEXT, 0, 0));
+    capacity_ = characters;
+    if (HandleAllocated())
+        SendMessageA(Handle(), EM_SETLIMITTEXT, capacity_, 0);
 }
 
 void TMemo::SetLinesText(const std::string& text) {
@@ -36,7 +34,7 @@ void TMemo::SetLinesText(const std::string& text) {
     if (lines == Text())
         return;
     // WM_SETTEXT ignores the limit that typing obeys; the memo's capacity is checked here.
-    if (lines.size() > Capacity() ||
+    if ((capacity_ != 0 && lines.size() > capacity_) ||
         !SendMessageA(Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lines.c_str())))
         throw EOutOfResources("Text exceeds memo capacity");
     SendMessageA(Handle(), EM_SETSEL, 0, 0);

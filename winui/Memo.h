@@ -14,9 +14,10 @@ public:
     // from its beginning. Raises "Text exceeds memo capacity" when it does not fit.
     void SetLinesText(const std::string& text);
 
-    // The most characters the memo takes; zero lifts the limit to the system's maximum.
+    // The most characters the memo takes, kept before its window exists and handed to the
+    // window when it is made; zero lifts the limit to the system's maximum.
     void SetCapacity(std::size_t characters);
-    std::size_t Capacity() const;
+    std::size_t Capacity() const { return capacity_; }
 
     bool SetProperty(const std::string& name, const PropertyValue& value) override;
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -29,4 +30,5 @@ protected:
 private:
     bool readOnly_ = false;
     bool wordWrap_ = true;
+    std::size_t capacity_ = 0;
 };

@@ -3,7 +3,7 @@
 #include "Startup.h"
 
 #include "Application.h"
-#include "FailureText.h"
+#include "pure/FailureText.h"
 
 #include <windows.h>
 

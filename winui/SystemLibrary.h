@@ -2,7 +2,7 @@
 // for an occasional command is not loaded, with everything it loads in turn, at every start.
 #pragma once
 
-#include "Exceptions.h"
+#include "pure/Exceptions.h"
 
 #include <windows.h>
 

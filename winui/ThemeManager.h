@@ -5,7 +5,7 @@
 // About box take the theme. None is embedded, so without one the classic look stays.
 #pragma once
 
-#include "Component.h"
+#include "pure/Component.h"
 
 class TThemeManager : public TComponent {
 public:

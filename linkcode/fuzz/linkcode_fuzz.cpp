@@ -4,15 +4,19 @@
 //
 // Input: the first byte is the length of the real address, the second the length of the
 // fake address (each cut to what is left), the rest is the link text. Length prefixes
-// rather than separators leave every byte value free to appear inside the texts.
+// rather than separators leave every byte value free to appear inside the texts. Each
+// input is checked with both item units: bytes, and UTF-8 characters.
 #include "linkcode/linkcode.h"
+#include "linkcode/utf8.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -128,8 +132,8 @@ int HexDigitValue(char c) {
     return (c | 0x20) - 'a' + 10;
 }
 
-// The character a single-quoted JavaScript string of one character stands for.
-char ScriptCharacter(std::string_view body, const LineReader& reader) {
+// The byte a single-quoted JavaScript string of one character or escape stands for.
+char ScriptByte(std::string_view body, const LineReader& reader) {
     if (body.size() == 1) {
         const char c = body[0];
         // A page's parser would swap a raw zero byte for a replacement character.
@@ -156,16 +160,40 @@ char ScriptCharacter(std::string_view body, const LineReader& reader) {
     reader.Fail("item is not exactly one character or escape");
 }
 
+// The character a single-quoted JavaScript string of one character stands for: one byte,
+// or with UTF-8 items one whole multi-byte sequence as it stands.
+std::string ScriptCharacter(std::string_view body, ItemUnit unit, const LineReader& reader) {
+    if (unit == ItemUnit::Utf8Character && body.size() > 1 &&
+        Utf8SequenceLength(body) == body.size())
+        return std::string(body);
+    return std::string(1, ScriptByte(body, reader));
+}
+
+// The items a text's characters should make: bytes, or UTF-8 sequences and stray bytes.
+std::vector<std::string> Characters(std::string_view text, ItemUnit unit) {
+    std::vector<std::string> characters;
+    while (!text.empty()) {
+        const std::size_t length = unit == ItemUnit::Utf8Character
+                                       ? std::max<std::size_t>(Utf8SequenceLength(text), 1)
+                                       : 1;
+        characters.emplace_back(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+    return characters;
+}
+
 // A double-quoted attribute value as the browser hands it on. Stricter than a browser:
-// the generator writes every &, <, > and " of a text as an entity, so any other use of
-// them counts as a fault.
+// the generator writes every &, <, >, " and line break of a text as a reference, so any
+// other use of them counts as a fault.
 std::string AttributeValue(std::string_view raw, const LineReader& reader) {
-    static constexpr std::string_view entities[][2] = {
-        {"&amp;", "&"}, {"&quot;", "\""}, {"&lt;", "<"}, {"&gt;", ">"}};
+    static constexpr std::string_view entities[][2] = {{"&amp;", "&"},  {"&quot;", "\""},
+                                                       {"&lt;", "<"},   {"&gt;", ">"},
+                                                       {"&#13;", "\r"}, {"&#10;", "\n"}};
     std::string value;
     while (!raw.empty()) {
-        if (raw.front() == '"' || raw.front() == '<' || raw.front() == '>')
-            reader.Fail("raw double quote, < or > inside an attribute");
+        if (raw.front() == '"' || raw.front() == '<' || raw.front() == '>' || raw.front() == '\r' ||
+            raw.front() == '\n')
+            reader.Fail("raw double quote, <, > or line break inside an attribute");
         if (raw.front() != '&') {
             value += raw.front();
             raw.remove_prefix(1);
@@ -191,32 +219,30 @@ enum class Place { attribute, script };
 // The characters of an array literal of one-character strings, read up to the byte
 // after its last item. Inside an attribute the browser decodes the entities before the
 // script engine sees the strings.
-std::string ReadItems(LineReader& reader, Place place) {
-    std::string characters;
+std::vector<std::string> ReadItems(LineReader& reader, Place place, ItemUnit unit) {
+    std::vector<std::string> characters;
     if (!reader.Skip('\''))
         return characters;
     for (;;) {
         const std::string_view raw = reader.StringBody();
         reader.Expect("'", "item without its closing quote");
-        characters += place == Place::attribute
-                          ? ScriptCharacter(AttributeValue(raw, reader), reader)
-                          : ScriptCharacter(raw, reader);
+        characters.push_back(place == Place::attribute
+                                 ? ScriptCharacter(AttributeValue(raw, reader), unit, reader)
+                                 : ScriptCharacter(raw, unit, reader));
         if (!reader.Skip(','))
             return characters;
         reader.Expect("'", "item without its opening quote");
     }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const Texts texts = Split(std::string_view(reinterpret_cast<const char*>(data), size));
-    const std::string line = BuildLinkCode(texts.real, texts.fake, texts.text);
+// Checks the line for one unit of items.
+void CheckLine(const Texts& texts, ItemUnit unit) {
+    const std::string line = BuildLinkCode(texts.real, texts.fake, texts.text, unit);
 
     LineReader reader(line);
     reader.Expect(pieceOpenAnchor, "opening anchor and mouse-over array missing");
-    if (ReadItems(reader, Place::attribute) != Trim(texts.real))
-        reader.Fail("real address items read back as another text");
+    if (ReadItems(reader, Place::attribute, unit) != Characters(Trim(texts.real), unit))
+        reader.Fail("real address items read back as other characters");
     reader.Expect(pieceMouseOverScript, "mouse-over script missing after the real address");
     reader.Expect(pieceHrefOpen, "href attribute missing");
     // The attribute ends at the first double quote, wherever the generator meant it to.
@@ -224,10 +250,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (AttributeValue(fake, reader) != Trim(texts.fake))
         reader.Fail("fake address reads back as another text");
     reader.Expect(pieceHrefCloseScriptOpen, "script opening missing after the fake address");
-    if (ReadItems(reader, Place::script) != Trim(texts.text))
-        reader.Fail("link text items read back as another text");
+    if (ReadItems(reader, Place::script, unit) != Characters(Trim(texts.text), unit))
+        reader.Fail("link text items read back as other characters");
     reader.Expect(pieceArrayClose, "array close missing after the link text");
     reader.Expect(pieceWriteLoop, "write loop and closing tags missing");
     reader.ExpectEnd();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const Texts texts = Split(std::string_view(reinterpret_cast<const char*>(data), size));
+    CheckLine(texts, ItemUnit::Byte);
+    CheckLine(texts, ItemUnit::Utf8Character);
     return 0;
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,107 @@ TEST(CharArrayItems, HasFourCharactersPerItemLessOneWithoutEscapes) {
             EXPECT_EQ(items[4 * i + 3], ',');
         }
     }
+}
+
+class Utf8ItemsTest : public testing::TestWithParam<ItemsCase> {};
+
+TEST_P(Utf8ItemsTest, WritesOneItemPerWellFormedSequenceAndPerOtherByte) {
+    EXPECT_EQ(CharArrayItems(GetParam().text, ItemUnit::Utf8Character), GetParam().items);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8ItemsTest,
+    testing::Values(ItemsCase{"", ""}, ItemsCase{"ab", "'a','b'"},
+                    // Two, three and four bytes, each character whole in its item.
+                    ItemsCase{"Café", "'C','a','f','é'"}, ItemsCase{"例え", "'例','え'"},
+                    ItemsCase{"\xf0\x9f\x98\x80!", "'\xf0\x9f\x98\x80','!'"},
+                    // The first and last sequence of each length and of the ranges with a narrower
+                    // second byte.
+                    ItemsCase{"\xc2\x80\xdf\xbf", "'\xc2\x80','\xdf\xbf'"},
+                    ItemsCase{"\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xef\xbf\xbf",
+                              "'\xe0\xa0\x80','\xed\x9f\xbf','\xee\x80\x80','\xef\xbf\xbf'"},
+                    ItemsCase{"\xf0\x90\x80\x80\xf4\x8f\xbf\xbf",
+                              "'\xf0\x90\x80\x80','\xf4\x8f\xbf\xbf'"},
+                    // Escapes stay as they are: no byte of a multi-byte sequence is below 128.
+                    ItemsCase{"é'\\\n\r\0"s + "ü", "'é','\\'','\\\\','\\n','\\r','\\x00','ü'"},
+                    // Ill-formed bytes are items of their own; the well-formed characters around
+                    // them stay whole.
+                    ItemsCase{"\x80", "'\x80'"}, ItemsCase{"\xc3", "'\xc3'"},
+                    ItemsCase{"\xc3"
+                              "a",
+                              "'\xc3','a'"},
+                    ItemsCase{"\xff\xc3\xa9", "'\xff','é'"}, ItemsCase{"\xc0\xaf", "'\xc0','\xaf'"},
+                    ItemsCase{"\xc1\xbf", "'\xc1','\xbf'"},
+                    ItemsCase{"\xe0\x9f\xbf", "'\xe0','\x9f','\xbf'"},
+                    ItemsCase{"\xed\xa0\x80", "'\xed','\xa0','\x80'"},
+                    ItemsCase{"\xf0\x8f\xbf\xbf", "'\xf0','\x8f','\xbf','\xbf'"},
+                    ItemsCase{"\xf4\x90\x80\x80", "'\xf4','\x90','\x80','\x80'"},
+                    ItemsCase{"\xf5\x80", "'\xf5','\x80'"}, ItemsCase{"\xe4\xbe", "'\xe4','\xbe'"},
+                    ItemsCase{"\xe4\xbeX", "'\xe4','\xbe','X'"},
+                    ItemsCase{"\xf0\x9f\x98", "'\xf0','\x9f','\x98'"},
+                    ItemsCase{"\xf0\x9f\x98!", "'\xf0','\x9f','\x98','!'"}));
+
+// The item of each piece, written out piece by piece, for texts long enough to take the
+// vector path across block ends.
+struct Piece {
+    std::string text, item;
+};
+
+std::pair<std::string, std::string> Repeated(const std::vector<Piece>& pieces, int times) {
+    std::string text, items;
+    for (int i = 0; i < times; ++i)
+        for (const Piece& piece : pieces) {
+            text += piece.text;
+            items += (items.empty() ? "" : ",") + piece.item;
+        }
+    return {text, items};
+}
+
+TEST(CharArrayItems, LongMixedTextsKeepEveryCharacterInPlace) {
+    const std::vector<Piece> ascii = {
+        {"Write to us, it", "'W','r','i','t','e',' ','t','o',' ','u','s',',',' ','i','t'"},
+        {"'", "'\\''"},
+        {"s quick", "'s',' ','q','u','i','c','k'"},
+        {"\n", "'\\n'"}};
+    const std::vector<Piece> utf8 = {
+        {"jürgen@例え.jp", "'j','ü','r','g','e','n','@','例','え','.','j','p'"},
+        {"\xf0\x9f\x98\x80", "'\xf0\x9f\x98\x80'"},
+        {"\xe4", "'\xe4'"},
+        {"0123456789abcdefghij",
+         "'0','1','2','3','4','5','6','7','8','9','a','b','c','d','e','f','g','h','i','j'"},
+        {"\\", "'\\\\'"}};
+    for (int times : {1, 2, 3, 7, 40}) {
+        SCOPED_TRACE(times);
+        const auto [asciiText, asciiItems] = Repeated(ascii, times);
+        EXPECT_EQ(CharArrayItems(asciiText, ItemUnit::Utf8Character), asciiItems);
+        EXPECT_EQ(CharArrayItems(asciiText, ItemUnit::Byte), asciiItems);
+        const auto [utf8Text, utf8Items] = Repeated(utf8, times);
+        EXPECT_EQ(CharArrayItems(utf8Text, ItemUnit::Utf8Character), utf8Items);
+        const auto [mixedText, mixedItems] =
+            Repeated({ascii[0], utf8[0], ascii[1], utf8[1], utf8[2], ascii[3]}, times);
+        EXPECT_EQ(CharArrayItems(mixedText, ItemUnit::Utf8Character), mixedItems);
+    }
+}
+
+TEST(CharArrayItems, ByteUnitIsTheDefault) {
+    const std::string text = "jürgen@例え.jp 'x'\n\xff";
+    EXPECT_EQ(CharArrayItems(text, ItemUnit::Byte), CharArrayItems(text));
+    EXPECT_EQ(CharArrayItems("é", ItemUnit::Byte), "'\xc3','\xa9'");
+}
+
+TEST(BuildLinkCode, Utf8CharactersStayWholeInBothArrays) {
+    EXPECT_EQ(
+        BuildLinkCode(" jürgen@例え.jp ", "f@x", "Café \"Müller\" 😀", ItemUnit::Utf8Character),
+        Line("'j','ü','r','g','e','n','@','例','え','.','j','p'", "f@x",
+             "'C','a','f','é',' ','\"','M','ü','l','l','e','r','\"',' ','😀'"));
+    // Inside the attribute the real address's items carry the attribute escapes too.
+    EXPECT_EQ(BuildLinkCode("ü\"<'\xc3", "ü\"", "t", ItemUnit::Utf8Character),
+              Line("'ü','&quot;','&lt;','\\'','\xc3'", "ü&quot;", "'t'"));
+}
+
+TEST(BuildLinkCode, ByteUnitIsTheDefault) {
+    EXPECT_EQ(BuildLinkCode("é@x", "f", "ü", ItemUnit::Byte), BuildLinkCode("é@x", "f", "ü"));
+    EXPECT_EQ(BuildLinkCode("é@x", "f", "ü"), Line("'\xc3','\xa9','@','x'", "f", "'\xc3','\xbc'"));
 }
 
 TEST(BuildLinkCode, ExampleTextsGiveTheExactLine) {
@@ -114,7 +217,16 @@ TEST(BuildLinkCode, KeepsCode127AndHighBytesAtBothEnds) {
 
 TEST(BuildLinkCode, KeepsInnerBlanksAndControlCharactersAsItemsOfTheirOwn) {
     EXPECT_EQ(BuildLinkCode(" a b\tc ", " x \n y ", "\tp\nq\r"),
-              Line("'a',' ','b','\t','c'", "x \n y", "'p','\\n','q'"));
+              Line("'a',' ','b','\t','c'", "x &#10; y", "'p','\\n','q'"));
+}
+
+TEST(BuildLinkCode, StaysOneLineWhateverLineBreaksTheTextsHold) {
+    for (ItemUnit unit : {ItemUnit::Byte, ItemUnit::Utf8Character}) {
+        const std::string line =
+            BuildLinkCode("a\r\nb\n\rc", "\rd\n\ne\r\rf\n", "g\n\rh\r\ni", unit);
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+        EXPECT_NE(line.find("href=\"d&#10;&#10;e&#13;&#13;f\""), std::string::npos) << line;
+    }
 }
 
 TEST(BuildLinkCode, DoesNotChangeItsArguments) {
@@ -151,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "'s','a','y',' ','\"','h','i','\"'"},
         LineCase{"Markup", "a<b>&c", "<f>&", "<b>&amp;</b>", "'a','&lt;','b','&gt;','&amp;','c'",
                  "&lt;f&gt;&amp;", "'<','b','>','&','a','m','p',';','<','/','b','>'"},
-        LineCase{"LineBreaks", "a\r\nb", "c\r\nd", "e\nf\rg", "'a','\\r','\\n','b'", "c\r\nd",
+        LineCase{"LineBreaks", "a\r\nb", "c\r\nd", "e\nf\rg", "'a','\\r','\\n','b'", "c&#13;&#10;d",
                  "'e','\\n','f','\\r','g'"},
         LineCase{"ZeroByte", "a\0b"s, "c\0d"s, "e\0f"s, "'a','\\x00','b'", "c\0d"s,
                  "'e','\\x00','f'"}),

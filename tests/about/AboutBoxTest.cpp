@@ -1,6 +1,7 @@
 // The About box from outside: its look, the ways it closes, where it opens, and the end of
 // the user's session while it is open.
 #include "MainWindow.h"
+#include "Version.h"
 #include "driver/CaseName.h"
 #include "driver/RunningMirevox.h"
 #include "driver/ScreenCapture.h"
@@ -14,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using driver::ScreenImage;
 
-const std::string aboutText = "Mirevox\r\nversion 1.00\r\n" MIREVOX_HOST;
+const std::string aboutText = "Mirevox\r\nversion " MIREVOX_SHORT_VERSION "\r\n" MIREVOX_HOST;
 
 class AboutBox : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // The version record and the icon of the built program, read back from the file as Explorer
 // and the taskbar read them.
 #include "FrameSupport.h"
+#include "Version.h"
 
 #include <gtest/gtest.h>
 
@@ -57,12 +58,16 @@ TEST_F(VersionRecord, IsInUsEnglishWithTheWesternCodePage) {
 }
 
 TEST_F(VersionRecord, StandardStringsCarryOnlyTheVersions) {
-    const std::pair<const char*, const char*> strings[] = {
-        {"FileVersion", "1.0.0.0"}, {"ProductVersion", "1.0.0.0"},
-        {"CompanyName", ""},        {"FileDescription", ""},
-        {"InternalName", ""},       {"LegalCopyright", ""},
-        {"LegalTrademarks", ""},    {"OriginalFilename", ""},
-        {"ProductName", ""},        {"Comments", ""}};
+    const std::pair<const char*, const char*> strings[] = {{"FileVersion", MIREVOX_VERSION_TEXT},
+                                                           {"ProductVersion", MIREVOX_VERSION_TEXT},
+                                                           {"CompanyName", ""},
+                                                           {"FileDescription", ""},
+                                                           {"InternalName", ""},
+                                                           {"LegalCopyright", ""},
+                                                           {"LegalTrademarks", ""},
+                                                           {"OriginalFilename", ""},
+                                                           {"ProductName", ""},
+                                                           {"Comments", ""}};
     for (const auto& [name, expected] : strings) {
         void* value = nullptr;
         UINT length = 0;

@@ -98,6 +98,19 @@ Damage UnknownClass(std::string description) {
     return {description, LineNumberAt(description, at), "TGlowLabel"};
 }
 
+// Five thousand objects, each inside the one before, inside the main form: the reader stops
+// at the first object deeper than it takes instead of running out of stack.
+Damage DeeplyNested(std::string description) {
+    const std::size_t firstLineEnd = description.find('\n');
+    std::string nested;
+    for (int i = 0; i < 5000; ++i)
+        nested += "object Nested" + std::to_string(i) + ": TEdit\n";
+    for (int i = 0; i < 5000; ++i)
+        nested += "end\n";
+    description.insert(firstLineEnd + 1, nested);
+    return {description, 65, "Objects nested more than 64 deep"};
+}
+
 struct DamageCase {
     const char* name;
     Damage (*damage)(std::string description);
@@ -136,7 +149,8 @@ TEST_P(DamagedDescription, ReportsTheReadErrorWithItsLineAndEndsWithExitCodeOne)
 
 INSTANTIATE_TEST_SUITE_P(StartupFailure, DamagedDescription,
                          testing::Values(DamageCase{"UnknownProperty", UnknownProperty},
-                                         DamageCase{"UnknownClass", UnknownClass}),
+                                         DamageCase{"UnknownClass", UnknownClass},
+                                         DamageCase{"DeeplyNested", DeeplyNested}),
                          driver::CaseName());
 
 } // namespace

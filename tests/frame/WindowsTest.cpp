@@ -1,6 +1,7 @@
 // The program's windows: the main window and the application window that stands for the
 // program on the taskbar, its title, the start-up show request, minimising and restoring.
 #include "FrameSupport.h"
+#include "Version.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ TEST(ProgramWindows, MainWindowIsOwnedByTheOneWindowOnTheTaskbar) {
     ASSERT_NE(nullptr, windows.application);
     ASSERT_TRUE(driver::WaitUntil([&] { return IsWindowVisible(windows.main) != FALSE; }));
 
-    EXPECT_EQ("Mirevox 1.00", driver::Text(windows.main));
+    EXPECT_EQ("Mirevox " MIREVOX_SHORT_VERSION, driver::Text(windows.main));
     EXPECT_EQ("Mirevox", driver::Text(windows.application));
     EXPECT_EQ(windows.application, GetWindow(windows.main, GW_OWNER));
     EXPECT_EQ(std::vector<HWND>{windows.application}, frame::TaskbarWindows(program));
@@ -63,6 +64,7 @@ struct TitleCase {
 class TitleFromFileName : public testing::TestWithParam<TitleCase> {};
 
 TEST_P(TitleFromFileName, ApplicationWindowIsTitledAfterTheProgramFile) {
+    ASSERT_EQ(GetACP(), 1252u) << "the accented cases are written in code page 1252";
     frame::TemporaryDirectory directory;
     Program program(directory.CopyOfProgram(GetParam().fileName));
     const HWND application = program.WaitForWindow("TApplication");
@@ -70,9 +72,15 @@ TEST_P(TitleFromFileName, ApplicationWindowIsTitledAfterTheProgramFile) {
     EXPECT_EQ(GetParam().title, driver::Text(application));
 }
 
+// Accented names in the ANSI code page (1252 here), the one the file name comes in.
 INSTANTIATE_TEST_SUITE_P(ProgramWindows, TitleFromFileName,
                          testing::Values(TitleCase{"ABC.EXE", "Abc"}, TitleCase{"aBC.exe", "abc"},
-                                         TitleCase{"A.B.C.exe", "A"}));
+                                         TitleCase{"A.B.C.exe", "A"},
+                                         TitleCase{"Mir\xe9vox.exe", "Mir\xe9vox"},
+                                         TitleCase{"\xc9"
+                                                   "COLE.exe",
+                                                   "\xc9"
+                                                   "cole"}));
 
 TEST(ShowRequest, MaximisedRequestMaximisesTheMainWindow) {
     Program program(driver::ProgramPath(), SW_SHOWMAXIMIZED);

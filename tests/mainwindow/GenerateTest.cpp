@@ -99,6 +99,54 @@ TEST_P(GenerateWithTexts, GivesTheCodeOfTheTextsAsTyped) {
     EXPECT_FALSE(program.ShowsMessageBox());
 }
 
+// The memo's capacity as its window holds it.
+std::size_t MemoCapacity(const RunningMirevox& program) {
+    return static_cast<std::size_t>(SendMessageA(program.Controls().code, EM_GETLIMITTEXT, 0, 0));
+}
+
+// Keeps Generate's answer short: a link text of a few hundred characters stays far inside.
+TEST_F(GenerateCommand, LeavesLinkTextsOfAFewHundredCharactersFarInsideTheMemosCapacity) {
+    const Texts texts{"FourHundred", driver::initialRealAddress, driver::initialFakeAddress,
+                      std::string(400, 'x')};
+    const std::string expected =
+        BuildLinkCode(texts.realAddress, texts.fakeAddress, texts.linkText);
+    EXPECT_LE(expected.size() * 4, MemoCapacity(program));
+    Type(program, texts);
+    program.PressGenerate();
+    EXPECT_TRUE(program.WaitForCode(expected)) << driver::Text(controls().code);
+    program.Sync();
+    EXPECT_FALSE(program.ShowsMessageBox());
+}
+
+// Code beyond the capacity gives the failure at once, before the clipboard is touched; the
+// boxes and the memo keep their texts.
+TEST_F(GenerateCommand, ReportsCodeBeyondTheMemosCapacityAndKeepsEveryText) {
+    const std::size_t capacity = MemoCapacity(program);
+    ASSERT_LT(capacity, 1000000u) << "the memo takes code of any length";
+    program.PressGenerate();
+    ASSERT_TRUE(program.WaitForCode(driver::InitialCode()));
+    // Each character of the link text adds four to the code: 'x',
+    const std::size_t bare =
+        BuildLinkCode(driver::initialRealAddress, driver::initialFakeAddress, "").size();
+    const Texts texts{"OverCapacity", driver::initialRealAddress, driver::initialFakeAddress,
+                      std::string((capacity - bare) / 4 + 1, 'x')};
+    ASSERT_GT(BuildLinkCode(texts.realAddress, texts.fakeAddress, texts.linkText).size(), capacity);
+    Type(program, texts);
+    driver::SetClipboardText(driverClipboardText);
+
+    program.PressGenerate();
+    const HWND box = driver::WaitForMessageBox(program.Process());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(driver::MessageBoxText(box), "Text exceeds memo capacity.");
+    EXPECT_EQ(driver::ClipboardText(), driverClipboardText);
+    EXPECT_EQ(driver::Text(controls().code), driver::InitialCode());
+    EXPECT_EQ(driver::Text(controls().linkText), texts.linkText);
+    EXPECT_EQ(driver::Text(controls().realAddress), texts.realAddress);
+    EXPECT_EQ(driver::Text(controls().fakeAddress), texts.fakeAddress);
+    PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    EXPECT_TRUE(driver::WaitUntil([&] { return !program.ShowsMessageBox(); }));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, GenerateWithTexts,
     ::testing::Values(Texts{"BlanksAround", "  a@b  ", "\t fake@spam.invalid \t", "  link text  "},

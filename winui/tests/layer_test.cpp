@@ -1,9 +1,11 @@
 // The layer's own behaviour under Wine: ownership, form creation, the failure barrier in the
-// window procedure, the idle work and the memo's capacity.
+// window procedure, the loop's pre-translation, the idle work, the memo's capacity and the
+// wait cursor.
 #include "winui/Application.h"
 #include "winui/Button.h"
 #include "winui/Form.h"
 #include "winui/Memo.h"
+#include "winui/WaitCursor.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,44 @@ TEST_F(LayerTest, AFailureInTheIdleWorkGoesToTheFailureHandler) {
     EXPECT_FALSE(Application.Terminated());
 }
 
+// A form that takes one private message in the loop's pre-translation and counts what
+// reaches its window procedure.
+class PreTranslatingForm : public TestForm {
+public:
+    using TestForm::TestForm;
+    static constexpr UINT taken = WM_APP + 1;
+    static constexpr UINT passed = WM_APP + 2;
+    bool PreTranslateMessage(const MSG& message) override {
+        preTranslated.push_back(message.message);
+        return message.message == taken || TestForm::PreTranslateMessage(message);
+    }
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == taken || message == passed)
+            dispatched.push_back(message);
+        return TestForm::WndProc(message, wParam, lParam);
+    }
+    std::vector<UINT> preTranslated;
+    std::vector<UINT> dispatched;
+};
+
+TEST_F(LayerTest, TheLoopOffersEachMessageToTheTopLevelControlBeforeDispatchingIt) {
+    MSG pending;
+    while (PeekMessageA(&pending, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    PreTranslatingForm form(nullptr);
+    form.Handle();
+    // Posted to a child, a message is offered to the form above it.
+    PostMessageA(form.memo->Handle(), PreTranslatingForm::taken, 0, 0);
+    PostMessageA(form.Handle(), PreTranslatingForm::taken, 0, 0);
+    PostMessageA(form.Handle(), PreTranslatingForm::passed, 0, 0);
+    for (int i = 0; i < 3; ++i)
+        Application.HandleMessage();
+    EXPECT_EQ(form.preTranslated,
+              (std::vector<UINT>{PreTranslatingForm::taken, PreTranslatingForm::taken,
+                                 PreTranslatingForm::passed}));
+    EXPECT_EQ(form.dispatched, std::vector<UINT>{PreTranslatingForm::passed});
+}
+
 TEST_F(LayerTest, MemoRaisesWhenTheTextExceedsItsCapacityAndKeepsWhatItHeld) {
     TestForm form(nullptr);
     form.Handle();
@@ -155,6 +195,27 @@ TEST_F(LayerTest, MemoRaisesWhenTheTextExceedsItsCapacityAndKeepsWhatItHeld) {
     EXPECT_EQ(form.memo->Text(), "kept");
     form.memo->SetLinesText("ten chars.");
     EXPECT_EQ(form.memo->Text(), "ten chars.");
+}
+
+// A capacity set before the memo's window exists holds for text set then and passes on to
+// the window when it is made.
+TEST_F(LayerTest, MemoKeepsItsCapacityBeforeItsWindowExists) {
+    TestForm form(nullptr);
+    form.memo->SetCapacity(4);
+    EXPECT_EQ(form.memo->Capacity(), 4u);
+    ASSERT_FALSE(form.memo->HandleAllocated());
+    form.memo->SetLinesText("fits");
+    EXPECT_EQ(form.memo->Text(), "fits");
+    EXPECT_THROW(form.memo->SetLinesText("five!"), EOutOfResources);
+    EXPECT_EQ(form.memo->Text(), "fits");
+    EXPECT_EQ(SendMessageA(form.memo->Handle(), EM_GETLIMITTEXT, 0, 0), 4);
+}
+
+TEST_F(LayerTest, MemoWithoutCapacityTakesTextBeforeItsWindowExists) {
+    TestForm form(nullptr);
+    ASSERT_FALSE(form.memo->HandleAllocated());
+    form.memo->SetLinesText("some text");
+    EXPECT_EQ(form.memo->Text(), "some text");
 }
 
 TEST_F(LayerTest, MemoTakesLineBreaksAsCrLfAndLeavesIdenticalTextAlone) {
@@ -174,6 +235,18 @@ TEST_F(LayerTest, MemoTakesLineBreaksAsCrLfAndLeavesIdenticalTextAlone) {
                  reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 0u);
     EXPECT_EQ(end, 0u);
+}
+
+TEST_F(LayerTest, WaitCursorShowsWhileItLivesAndGivesBackThePreviousOne) {
+    const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    SetCursor(arrow);
+    try {
+        const TWaitCursor busy;
+        EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_WAIT));
+        throw std::runtime_error("the work fails");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(GetCursor(), arrow);
 }
 
 } // namespace

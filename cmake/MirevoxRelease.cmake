@@ -1,0 +1,22 @@
+# The release: what a Windows user downloads, one zip per processor (`--target package`).
+# It holds, in one folder of its own name, the programs stripped by CPack, the script that
+# pages with modern links include, the README as text and the licence.
+install(TARGETS Mirevox mirevox-link RUNTIME DESTINATION .)
+install(FILES linkcode/script/mirevox-link.js DESTINATION .)
+install(FILES README.md DESTINATION . RENAME README.txt)
+install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+    set(MIREVOX_PACKAGE_SYSTEM win64)
+else()
+    set(MIREVOX_PACKAGE_SYSTEM win32)
+endif()
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME Mirevox)
+set(CPACK_PACKAGE_VERSION
+    ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH})
+set(CPACK_PACKAGE_FILE_NAME
+    ${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-${MIREVOX_PACKAGE_SYSTEM})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+include(CPack)

@@ -1,0 +1,33 @@
+// The modern link code: one element of plain HTML (well-formed XML too) without inline
+// script, brought to life by one script file included once per page. The element's target
+// is the decoy until the visitor reaches the link by any means; the real target and the
+// link text travel in data attributes under a keyed transform that only that script undoes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct ModernLink {
+    std::string_view realAddress;             // everything after "mailto:", query included
+    std::string_view fakeAddress;             // the plain target until the visitor acts
+    std::string_view linkText;                // shown as text, never as markup
+    std::optional<std::string_view> fallback; // shown without JavaScript
+    std::string_view extraAttributes;         // attribute text kept from a rewritten anchor,
+                                              // e.g. ` class="x" id="y"`, placed as given
+};
+
+// What the fallback shows in place of each e-mail address of the link text.
+inline constexpr std::string_view hiddenAddressNote = "(e-mail address hidden)";
+
+// One element of plain HTML for the link. Every text is UTF-8; the real address, the fake
+// address, the link text and the fallback are trimmed of the characters with codes 0 to 32
+// at both ends, like the classic line's texts. Without a fallback of its own, the element
+// shows the link text with every e-mail address in it replaced by hiddenAddressNote.
+// The same link always gives the same bytes. Throws std::invalid_argument with a one-line
+// message for invalid UTF-8, an empty real address or a fallback that holds the real
+// address.
+std::string BuildModernLinkCode(const ModernLink& link);
+
+// The script file that brings every such element on a page to life.
+std::string_view ModernLinkScript();

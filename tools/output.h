@@ -1,0 +1,12 @@
+// Standard output of every command: bytes out as given, and a write failure kept so that
+// the program reports it once, at the end.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+void WriteOut(std::string_view bytes);
+
+// Flushes standard output; the reason of the first failed write, if any.
+std::optional<std::string> OutputFailure();

@@ -1,0 +1,19 @@
+// The progress line on standard error for long runs: rewritten in place on a terminal, a line
+// at each tenth of the way otherwise (logs stay short).
+#pragma once
+
+#include <cstddef>
+
+class ProgressLine {
+public:
+    // Shows nothing unless there are more than `threshold` files.
+    explicit ProgressLine(std::size_t total, std::size_t threshold = 300);
+    void Done(std::size_t count);
+    void Finish();
+
+private:
+    std::size_t total_;
+    bool shown_;
+    bool terminal_;
+    std::size_t nextTenth_ = 1;
+};

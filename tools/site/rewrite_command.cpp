@@ -1,0 +1,98 @@
+#include "command_options.h"
+#include "rewrite_page.h"
+#include "site_commands.h"
+#include "site_files.h"
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr const char* usage =
+    "usage: mirevox-link rewrite [--style=classic|modern] [--fake=ADDRESS] [--dry-run] PATH...\n"
+    "Turns every <a href=\"mailto:...\"> in the .html and .htm files under each PATH into link\n"
+    "code. --fake sets the decoy (default harvest.me@spamtrap.invalid); --dry-run writes\n"
+    "nothing and lists what would change.\n";
+
+struct Totals {
+    std::size_t read = 0, changed = 0, links = 0;
+    std::map<std::string, std::size_t> leftAlone; // by reason
+    std::size_t leftAloneCount = 0;
+};
+
+void PrintSummary(const Totals& totals, bool dryRun) {
+    PrintOut("%zu files read, %zu %s, %zu links %s, %zu anchors left alone", totals.read,
+             totals.changed, dryRun ? "would change" : "changed", totals.links,
+             dryRun ? "to rewrite" : "rewritten", totals.leftAloneCount);
+    const char* separator = " (";
+    for (const auto& [reason, count] : totals.leftAlone) {
+        PrintOut("%s%s: %zu", separator, reason.c_str(), count);
+        separator = ", ";
+    }
+    PrintOut("%s\n", totals.leftAlone.empty() ? "" : ")");
+}
+
+// Rewrites one file; false when it could not be read or written.
+bool RewriteFile(const std::string& path, const RewriteOptions& options, bool dryRun,
+                 Totals& totals) {
+    std::string bytes;
+    std::string reason;
+    if (!ReadWholeFile(path, bytes, reason)) {
+        std::fprintf(stderr, "mirevox-link: cannot read %s: %s\n", path.c_str(), reason.c_str());
+        return false;
+    }
+    ++totals.read;
+    const PageRewrite page = RewritePage(bytes, options);
+    if (!page.unreadable.empty()) {
+        PrintOut("%s: left alone: %s\n", path.c_str(), page.unreadable.c_str());
+        return true;
+    }
+    for (const LeftAlone& anchor : page.leftAlone) {
+        PrintOut("%s:%u: anchor left alone: %s\n", path.c_str(), anchor.line,
+                 anchor.reason.c_str());
+        ++totals.leftAlone[anchor.reason];
+        ++totals.leftAloneCount;
+    }
+    if (page.rewritten == 0)
+        return true;
+    if (!dryRun && !WriteFileSafely(path, page.content, reason)) {
+        std::fprintf(stderr, "mirevox-link: cannot write %s: %s\n", path.c_str(), reason.c_str());
+        return false;
+    }
+    ++totals.changed;
+    totals.links += page.rewritten;
+    PrintOut("%s: %zu %s %s\n", path.c_str(), page.rewritten,
+             page.rewritten == 1 ? "link" : "links", dryRun ? "to rewrite" : "rewritten");
+    return true;
+}
+
+} // namespace
+
+int RunRewrite(const std::vector<std::string>& args) {
+    const CommandLine line = SplitCommandLine(args);
+    RewriteOptions options;
+    bool dryRun = false;
+    for (const auto& [name, value] : line.options) {
+        if (name == "--help") {
+            PrintOut("%s", usage);
+            return 0;
+        }
+        if (name == "--dry-run")
+            dryRun = true;
+        else if (name == "--fake" && !value.empty())
+            options.fakeAddress = value;
+        else if (name == "--style" && (value == "classic" || value == "modern"))
+            options.style = value == "classic" ? LinkStyle::Classic : LinkStyle::Modern;
+        else
+            return UsageError("rewrite: bad option " + name, usage);
+    }
+    if (line.paths.empty())
+        return UsageError("rewrite: no PATH given", usage);
+
+    Totals totals;
+    const bool ok = ForEachPage(line.paths, [&](const std::string& path) {
+        return RewriteFile(path, options, dryRun, totals);
+    });
+    PrintSummary(totals, dryRun);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,30 @@
+// One page's rewrite: every mailto anchor becomes link code of the chosen style, spliced where
+// the anchor stood; every other byte stays.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class LinkStyle { Classic, Modern };
+
+struct RewriteOptions {
+    LinkStyle style = LinkStyle::Classic;
+    std::string fakeAddress = "harvest.me@spamtrap.invalid"; // a reserved domain: nobody's
+};
+
+// A mailto anchor that was not rewritten, and why.
+struct LeftAlone {
+    unsigned line = 0;
+    std::string reason;
+};
+
+struct PageRewrite {
+    std::string content; // the new bytes; meaningful only when rewritten > 0
+    std::size_t rewritten = 0;
+    std::vector<LeftAlone> leftAlone;
+    std::string unreadable; // why the page as a whole was left alone; empty when it was read
+};
+
+PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options);

@@ -1,0 +1,68 @@
+// The golden rewrite of the fixture site against the site itself: with each new element cut
+// back to the anchor it replaced, every page must be the original byte for byte.
+#include "html_anchors.h"
+#include "page_charset.h"
+#include "site_files.h"
+#include "splice.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Read(const std::string& path) {
+    std::string bytes;
+    std::string reason;
+    EXPECT_TRUE(ReadWholeFile(path, bytes, reason)) << path << ": " << reason;
+    return bytes;
+}
+
+// The page's anchors with offsets into the whole file (after any byte-order mark).
+std::vector<Anchor> AnchorsOf(const std::string& bytes) {
+    PageCharset charset = PageCharset::Utf8;
+    const std::size_t mark = ByteOrderMark(bytes, charset);
+    std::vector<Anchor> anchors = ScanPage(std::string_view(bytes).substr(mark)).anchors;
+    for (Anchor& anchor : anchors) {
+        anchor.element.begin += mark;
+        anchor.element.end += mark;
+    }
+    return anchors;
+}
+
+bool WasRewritten(const Anchor& anchor) {
+    return anchor.href && MailtoAddress(*anchor.href) && anchor.repair == AnchorRepair::None &&
+           !anchor.inTemplate;
+}
+
+class GoldenRewrite : public testing::TestWithParam<const char*> {};
+
+TEST_P(GoldenRewrite, OnlyTheAnchorsChanged) {
+    const std::string site = MIREVOX_FIXTURE_DIR "/site";
+    const std::string golden = std::string(MIREVOX_FIXTURE_DIR "/") + GetParam();
+    const HtmlFileList pages = ListHtmlFiles({site});
+    ASSERT_GE(pages.files.size(), 8u);
+    std::size_t rewritten = 0;
+    for (const std::string& path : pages.files) {
+        SCOPED_TRACE(path);
+        const std::string original = Read(path);
+        const std::string changed = Read(golden + path.substr(site.size()));
+        const std::vector<Anchor> before = AnchorsOf(original);
+        const std::vector<Anchor> after = AnchorsOf(changed);
+        ASSERT_EQ(before.size(), after.size());
+        std::vector<Replacement> cutBack;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (!WasRewritten(before[i]))
+                continue;
+            EXPECT_EQ(after[i].href, "harvest.me@spamtrap.invalid");
+            const SourceRange was = before[i].element;
+            cutBack.push_back({after[i].element.begin, after[i].element.end,
+                               original.substr(was.begin, was.end - was.begin)});
+        }
+        rewritten += cutBack.size();
+        EXPECT_EQ(Splice(changed, cutBack), original);
+    }
+    EXPECT_EQ(rewritten, 16u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, GoldenRewrite, testing::Values("golden-classic", "golden-modern"));
+
+} // namespace

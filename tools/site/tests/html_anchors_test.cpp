@@ -1,0 +1,81 @@
+#include "html_anchors.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Slice(std::string_view text, SourceRange range) {
+    return std::string(text.substr(range.begin, range.end - range.begin));
+}
+
+TEST(ScanPage, AnchorRangesAreTheTagsAsWritten) {
+    const std::string page =
+        "<p>x <A HREF='MAILTO:a@b.org' Class=k\n data-x=\"1\">Hi &amp; <b>you</b></A>"
+        " y</p>";
+    const PageScan scan = ScanPage(page);
+    ASSERT_EQ(scan.anchors.size(), 1u);
+    const Anchor& a = scan.anchors[0];
+    EXPECT_EQ(Slice(page, a.element),
+              "<A HREF='MAILTO:a@b.org' Class=k\n data-x=\"1\">Hi &amp; <b>you</b></A>");
+    EXPECT_EQ(Slice(page, a.content), "Hi &amp; <b>you</b>");
+    ASSERT_EQ(a.otherAttributes.size(), 2u);
+    EXPECT_EQ(Slice(page, a.otherAttributes[0]), "Class=k");
+    EXPECT_EQ(Slice(page, a.otherAttributes[1]), "data-x=\"1\"");
+    EXPECT_EQ(a.href, "MAILTO:a@b.org");
+    EXPECT_EQ(a.text, "Hi & you");
+    EXPECT_EQ(a.line, 1u);
+    EXPECT_EQ(a.repair, AnchorRepair::None);
+}
+
+TEST(ScanPage, HrefIsDecodedAsTheBrowserReadsIt) {
+    const PageScan scan = ScanPage("<a href=\"&#109;ailto:me&#x40;x.org?a=1&amp;b=2\">m</a>");
+    ASSERT_EQ(scan.anchors.size(), 1u);
+    EXPECT_EQ(scan.anchors[0].href, "mailto:me@x.org?a=1&b=2");
+}
+
+TEST(ScanPage, RepairedAnchorsAreMarked) {
+    const std::string page = "<p><a href=mailto:o@x.org>o <a href=mailto:i@x.org>i</a></a>\n"
+                             "<a href=mailto:f@x.org>fine</a>\n"
+                             "<a href=mailto:u@x.org>never closed\n";
+    const PageScan scan = ScanPage(page);
+    ASSERT_EQ(scan.anchors.size(), 4u);
+    EXPECT_EQ(scan.anchors[0].repair, AnchorRepair::Nested);
+    EXPECT_EQ(scan.anchors[1].repair, AnchorRepair::Nested);
+    EXPECT_EQ(scan.anchors[2].repair, AnchorRepair::None);
+    EXPECT_EQ(scan.anchors[3].repair, AnchorRepair::NoEndTag);
+    EXPECT_EQ(scan.anchors[3].line, 3u);
+}
+
+TEST(ScanPage, MarkupThatIsNotAnAnchorIsNotOne) {
+    const PageScan scan =
+        ScanPage("<script>'<a href=mailto:s@x.org>s</a>'</script><!-- <a href=mailto:c@x.org> -->"
+                 "<textarea><a href=mailto:t@x.org>t</a></textarea>"
+                 "<svg><a href=mailto:v@x.org>v</a></svg>"
+                 "<template><a href=mailto:m@x.org>m</a></template>");
+    ASSERT_EQ(scan.anchors.size(), 1u);
+    EXPECT_TRUE(scan.anchors[0].inTemplate);
+}
+
+TEST(ScanPage, OffsetsStayByteOffsetsPastInvalidUtf8) {
+    const std::string page = "\xE9\xFF\xC3 <a href=mailto:a@x.org>\xE9</a>";
+    const PageScan scan = ScanPage(page);
+    ASSERT_EQ(scan.anchors.size(), 1u);
+    EXPECT_EQ(Slice(page, scan.anchors[0].element), "<a href=mailto:a@x.org>\xE9</a>");
+}
+
+TEST(ScanPage, DeclaredCharsetFromMetaInTheFirstKilobyte) {
+    EXPECT_EQ(ScanPage("<meta charset=windows-1252><p>x").declaredCharset, "windows-1252");
+    EXPECT_EQ(ScanPage("<meta http-equiv=Content-Type content='text/html; charset=ISO-8859-1'>")
+                  .declaredCharset,
+              "ISO-8859-1");
+    EXPECT_EQ(ScanPage(std::string(1100, ' ') + "<meta charset=windows-1252>").declaredCharset, "");
+}
+
+TEST(MailtoAddress, EverythingAfterTheScheme) {
+    EXPECT_EQ(MailtoAddress(" MailTo:a@x.org?subject=Hi%20you \n"), "a@x.org?subject=Hi%20you");
+    EXPECT_EQ(MailtoAddress("mailto:"), "");
+    EXPECT_FALSE(MailtoAddress("https://x.org/mailto:a@x.org"));
+    EXPECT_FALSE(MailtoAddress("mail:a@x.org"));
+}
+
+} // namespace

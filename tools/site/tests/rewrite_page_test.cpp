@@ -1,0 +1,120 @@
+#include "linkcode/linkcode.h"
+#include "linkcode/modern.h"
+#include "page_charset.h"
+#include "rewrite_page.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+RewriteOptions Classic() {
+    RewriteOptions options;
+    options.fakeAddress = "f@x.invalid";
+    return options;
+}
+
+TEST(RewritePage, AnchorWithoutOtherAttributesGivesTheClassicLine) {
+    const PageRewrite page = RewritePage("<p><a href=\"mailto:me@x.org\">Hi</a>!", Classic());
+    EXPECT_EQ(page.rewritten, 1u);
+    EXPECT_EQ(page.content, "<p>" + BuildLinkCode("me@x.org", "f@x.invalid", "Hi") + "!");
+}
+
+TEST(RewritePage, OtherAttributesFollowTheTagName) {
+    const PageRewrite page =
+        RewritePage("<A class=\"k\" HREF='MAILTO:me@x.org?subject=a%20b&amp;cc=c@x.org' id=y\n"
+                    "   data-x>Hi <b>you</b></A>",
+                    Classic());
+    std::string expected =
+        BuildLinkCode("me@x.org?subject=a%20b&cc=c@x.org", "f@x.invalid", "Hi <b>you</b>");
+    expected.insert(2, " class=\"k\" id=y data-x");
+    EXPECT_EQ(page.content, expected);
+}
+
+TEST(RewritePage, Utf8PagesGetOneItemPerCharacter) {
+    const PageRewrite page =
+        RewritePage("<a href=\"mailto:jos&eacute;@x.org\">Caf\xC3\xA9 \xE2\x80\x93</a>", Classic());
+    EXPECT_EQ(page.content, BuildLinkCode("jos\xC3\xA9@x.org", "f@x.invalid",
+                                          "Caf\xC3\xA9 \xE2\x80\x93", ItemUnit::Utf8Character));
+    EXPECT_NE(page.content.find("'\xC3\xA9'"), std::string::npos);
+}
+
+TEST(RewritePage, ModernTakesTheTextTheVisitorSawAndKeepsAttributes) {
+    RewriteOptions modern = Classic();
+    modern.style = LinkStyle::Modern;
+    const PageRewrite page = RewritePage(
+        "<p><a title='T' href='mailto:me@x.org?subject=Hi' class=k>Me &amp; <b>you</b></a>",
+        modern);
+    ASSERT_EQ(page.rewritten, 1u);
+    EXPECT_EQ(page.content,
+              "<p>" + BuildModernLinkCode({"me@x.org?subject=Hi", "f@x.invalid", "Me & you",
+                                           std::nullopt, " title='T' class=k"}));
+    EXPECT_EQ(RewritePage(page.content, modern).rewritten, 0u);
+
+    const PageRewrite legacy =
+        RewritePage("<meta charset=windows-1252><a href=mailto:ren\xE9@x.org>Ren\xE9</a>", modern);
+    ASSERT_EQ(legacy.rewritten, 1u);
+    std::string expected;
+    ASSERT_TRUE(Utf8AsWindows1252(
+        BuildModernLinkCode({"ren\xC3\xA9@x.org", "f@x.invalid", "Ren\xC3\xA9", std::nullopt, ""}),
+        expected));
+    EXPECT_EQ(legacy.content, "<meta charset=windows-1252>" + expected);
+}
+
+TEST(RewritePage, SecondRunChangesNothing) {
+    const PageRewrite first = RewritePage("<a href=mailto:me@x.org title=t>me</a>", Classic());
+    ASSERT_EQ(first.rewritten, 1u);
+    const PageRewrite second = RewritePage(first.content, Classic());
+    EXPECT_EQ(second.rewritten, 0u);
+    EXPECT_TRUE(second.leftAlone.empty());
+}
+
+TEST(RewritePage, RepairedAndInertAnchorsAreLeftAloneWithTheReason) {
+    const PageRewrite page =
+        RewritePage("<a href=mailto:a@x.org>a <a href=mailto:b@x.org>b</a></a>\n"
+                    "<template><a href=mailto:c@x.org>c</a></template>\n"
+                    "<a href=\"mailto: \">empty</a>\n"
+                    "<a href=mailto:d@x.org>d\n",
+                    Classic());
+    EXPECT_EQ(page.rewritten, 0u);
+    ASSERT_EQ(page.leftAlone.size(), 5u);
+    EXPECT_EQ(page.leftAlone[0].reason, "nested in another anchor");
+    EXPECT_EQ(page.leftAlone[1].reason, "nested in another anchor");
+    EXPECT_EQ(page.leftAlone[2].reason, "inside <template>");
+    EXPECT_EQ(page.leftAlone[3].reason, "empty address");
+    EXPECT_EQ(page.leftAlone[4].reason, "no end tag");
+    EXPECT_EQ(page.leftAlone[4].line, 4u);
+}
+
+TEST(RewritePage, Windows1252PagesKeepTheirBytes) {
+    const std::string head = "<meta charset=windows-1252><p>\x93x\x94 ";
+    const PageRewrite page = RewritePage(
+        head + "<a href=\"mailto:ren\xE9@x.org\" title=\"caf\xE9\">R\xE9n&eacute;</a>\xFF",
+        Classic());
+    ASSERT_EQ(page.rewritten, 1u);
+    std::string expected = BuildLinkCode("ren\xE9@x.org", "f@x.invalid", "R\xE9n&eacute;");
+    expected.insert(2, " title=\"caf\xE9\"");
+    EXPECT_EQ(page.content, head + expected + "\xFF");
+
+    const PageRewrite foreign =
+        RewritePage("<meta charset=latin1><a href=\"mailto:&#x4E2D;@x.org\">x</a>", Classic());
+    EXPECT_EQ(foreign.rewritten, 0u);
+    ASSERT_EQ(foreign.leftAlone.size(), 1u);
+}
+
+TEST(RewritePage, ByteOrderMarkStaysAndWins) {
+    const PageRewrite page = RewritePage(
+        "\xEF\xBB\xBF<meta charset=windows-1252><a href=mailto:a@x.org>a</a>", Classic());
+    EXPECT_EQ(page.content, "\xEF\xBB\xBF<meta charset=windows-1252>" +
+                                BuildLinkCode("a@x.org", "f@x.invalid", "a"));
+}
+
+TEST(RewritePage, PagesItCannotReadAreLeftWhole) {
+    EXPECT_EQ(RewritePage(std::string("\xFF\xFE<\0a\0", 6), Classic()).unreadable,
+              "UTF-16 pages are not supported");
+    const PageRewrite page =
+        RewritePage("<meta charset=shift_jis><a href=mailto:a@x.org>a</a>", Classic());
+    EXPECT_EQ(page.unreadable, "character set \"shift_jis\" is not supported");
+    EXPECT_EQ(page.rewritten, 0u);
+}
+
+} // namespace

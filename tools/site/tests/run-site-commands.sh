@@ -1,0 +1,130 @@
+#!/bin/sh
+# The site commands from outside, over a copy of the fixture site: outputs and exit codes
+# against the expected ones in fixture/expected, the pages against fixture/golden-classic and
+# fixture/golden-modern.
+# With MIREVOX_UPDATE_GOLDEN=1 it writes the expected files and golden pages instead.
+# Usage: run-site-commands.sh TOOL FIXTURE-DIR WORK-DIR
+set -u
+tool=$1
+fixture=$2
+work=$3
+expected=$fixture/expected
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# run NAME EXIT-CODE ARGS...: runs the tool in the work folder, compares its exit code and its
+# standard output with expected/NAME.txt.
+run() {
+    name=$1
+    want=$2
+    shift 2
+    (cd "$work" && "$tool" "$@") >"$work/$name.out" 2>"$work/$name.err"
+    got=$?
+    [ "$got" = "$want" ] || fail "$name: exit code $got, expected $want; stderr: $(cat "$work/$name.err")"
+    if [ "${MIREVOX_UPDATE_GOLDEN:-}" = 1 ]; then
+        cp "$work/$name.out" "$expected/$name.txt"
+    elif ! cmp -s "$work/$name.out" "$expected/$name.txt"; then
+        fail "$name: output differs from $expected/$name.txt:"
+        diff "$expected/$name.txt" "$work/$name.out" >&2
+    fi
+}
+
+same_tree() {
+    diff -r "$1" "$2" >/dev/null || { fail "$3"; diff -r "$1" "$2" | head -20 >&2; }
+}
+
+rm -rf "$work"
+mkdir -p "$work" "$expected"
+cp -R "$fixture/site" "$work/site"
+# A symlinked folder inside the site is listed but never entered.
+mkdir -p "$work/outside"
+printf '<a href="mailto:outside@mirevox-fixture.net">x</a>\n' >"$work/outside/o.html"
+ln -s ../outside "$work/site/linked"
+
+run check-before 1 check site
+run rewrite-dry-run 0 rewrite --dry-run site
+rm "$work/site/linked"
+same_tree "$fixture/site" "$work/site" "--dry-run changed the site"
+ln -s ../outside "$work/site/linked"
+run rewrite 0 rewrite site
+run rewrite-again 0 rewrite site
+run check-after 1 check site
+rm "$work/site/linked"
+if [ "${MIREVOX_UPDATE_GOLDEN:-}" = 1 ]; then
+    rm -rf "$fixture/golden-classic"
+    cp -R "$work/site" "$fixture/golden-classic"
+else
+    same_tree "$fixture/golden-classic" "$work/site" "rewritten site differs from golden-classic"
+fi
+ls -A "$work/site" | grep -q mirevox && fail "a temporary file was left behind"
+
+# The modern style: what harvesters found in the rewritten anchors is gone.
+rm -rf "$work/site"
+cp -R "$fixture/site" "$work/site"
+run rewrite-modern 0 rewrite --style=modern site
+run rewrite-modern-again 0 rewrite --style=modern site
+run check-after-modern 1 check site
+run check-after-modern-sub 0 check site/sub
+if [ "${MIREVOX_UPDATE_GOLDEN:-}" = 1 ]; then
+    rm -rf "$fixture/golden-modern"
+    cp -R "$work/site" "$fixture/golden-modern"
+else
+    same_tree "$fixture/golden-modern" "$work/site" "modern rewrite differs from golden-modern"
+fi
+
+cp -R "$fixture/decoys" "$work/decoys"
+run check-decoys 0 check --decoy=TRAP@spam.mirevox-fixture.net decoys
+run check-decoys-without-option 1 check decoys
+# What the page's scripts write, as the browser leaves the page (Debian's chromium).
+cp -R "$fixture/render" "$work/render"
+run check-render 1 check --render render
+run check-missing 2 check site/none.html
+run rewrite-missing 1 rewrite site/none.html
+run rewrite-usage 2 rewrite --colour=red site
+run rewrite-no-path 2 rewrite --dry-run
+run check-usage 2 check --decoy site
+
+# A page its permissions mark read-only is reported and kept; the other pages are done. Root
+# writes anything, so as root the tool runs without the capabilities that allow that.
+rm -rf "$work/site"
+cp -R "$fixture/site" "$work/site"
+chmod 444 "$work/site/index.html"
+as_user=""
+if [ "$(id -u)" = 0 ]; then
+    as_user="setpriv --inh-caps=-all --bounding-set=-dac_override,-dac_read_search,-fowner --"
+fi
+(cd "$work" && $as_user "$tool" rewrite site) >"$work/read-only.out" 2>"$work/read-only.err"
+got=$?
+[ "$got" = 1 ] || fail "read-only page: exit code $got, expected 1"
+grep -q "^mirevox-link: cannot write site/index.html: Permission denied$" "$work/read-only.err" ||
+    fail "read-only page not reported: $(cat "$work/read-only.err")"
+cmp -s "$fixture/site/index.html" "$work/site/index.html" || fail "read-only page was changed"
+cmp -s "$fixture/golden-classic/crlf.htm" "$work/site/crlf.htm" || fail "other pages not done"
+ls -A "$work/site" | grep -q mirevox && fail "a temporary file was left behind"
+
+# The progress line: none for 300 files, a line each tenth of the way for more.
+mkdir -p "$work/many"
+i=0
+while [ "$i" -lt 300 ]; do
+    printf '<p>%s</p>\n' "$i" >"$work/many/p$i.html"
+    i=$((i + 1))
+done
+(cd "$work" && "$tool" rewrite --dry-run many) >/dev/null 2>"$work/progress-300.err"
+[ -s "$work/progress-300.err" ] && fail "progress shown for 300 files"
+printf '<p>one more</p>\n' >"$work/many/last.html"
+(cd "$work" && "$tool" rewrite --dry-run many) >/dev/null 2>"$work/progress-301.err"
+[ "$(wc -l <"$work/progress-301.err")" = 10 ] && [ "$(tail -1 "$work/progress-301.err")" = "mirevox-link: 301 of 301 files" ] ||
+    fail "progress for 301 files: $(cat "$work/progress-301.err")"
+
+# A folder in the path that is a file: unreadable for everyone, root included.
+run rewrite-not-a-folder 1 rewrite site/index.html/page.html
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures failures" >&2
+    exit 1
+fi
+echo "site commands: all checks passed"

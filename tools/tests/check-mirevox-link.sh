@@ -1,0 +1,207 @@
+#!/bin/sh
+# Checks mirevox-link from outside: its lines, exit codes, messages and write failures.
+# usage: check-mirevox-link.sh TOOL [EMULATOR...]   (the emulator runs TOOL, e.g. Wine)
+set -u
+tool="$1"
+shift
+emulator="$*"
+# Wine hands a Windows program its arguments converted from the locale's charset: with
+# UTF-8 the wide entry point gets the very characters the native tool gets as bytes.
+export LC_ALL=C.UTF-8
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    printf 'FAILED: %s\n' "$*" >&2
+    failures=$((failures + 1))
+}
+
+# mirevox ARGS...: runs the tool; standard output in $work/out, standard error in
+# $work/err, the exit code in $code. mirevox_to FILE ARGS... sends standard output to FILE,
+# mirevox_closed ARGS... runs it with standard output closed.
+mirevox() {
+    mirevox_to "$work/out" "$@"
+}
+mirevox_to() {
+    target="$1"
+    shift
+    code=0
+    $emulator "$tool" "$@" >"$target" 2>"$work/err" || code=$?
+}
+mirevox_closed() {
+    code=0
+    $emulator "$tool" "$@" >&- 2>"$work/err" || code=$?
+}
+
+# The link code with its three variable pieces, and a line feed.
+line() {
+    printf "<A onmouseover=\"email = new Array(%s);this.href='mailto:';for(i=0;i<email.length;i++){this.href+=email[i]}\" href=\"%s\"><SCRIPT>text = new Array(%s);for(i=0;i<text.length;i++) {document.write(text[i])}</SCRIPT></A>\n" "$1" "$2" "$3"
+}
+
+expect_code() {
+    [ "$code" -eq "$1" ] || fail "$2: exit code $code, expected $1"
+}
+
+# expect_line WHAT ITEMS2 FAKE ITEMS7: exit 0, exactly that line, nothing on stderr.
+expect_line() {
+    what="$1"
+    shift
+    expect_code 0 "$what"
+    line "$@" >"$work/expected"
+    cmp -s "$work/expected" "$work/out" ||
+        fail "$what: got [$(cat "$work/out")], expected [$(cat "$work/expected")]"
+    [ ! -s "$work/err" ] || fail "$what: stderr [$(cat "$work/err")]"
+}
+
+expect_no_output() {
+    [ ! -s "$work/out" ] || fail "$1: stdout [$(cat "$work/out")]"
+}
+
+# expect_message WHAT PATTERN: standard error is one line that matches PATTERN (grep -E).
+expect_message() {
+    tr -d '\r' <"$work/err" >"$work/message"
+    [ "$(wc -l <"$work/message")" -eq 1 ] && grep -Eq "$2" "$work/message" ||
+        fail "$1: stderr [$(cat "$work/message")], expected one line like [$2]"
+}
+
+# expect_refused WHAT CODE PATTERN: that exit code, nothing on stdout, one line of message.
+expect_refused() {
+    expect_code "$2" "$1"
+    expect_no_output "$1"
+    expect_message "$1" "$3"
+}
+
+# expect_wrong_use WHAT PATTERN: exit 2, nothing on stdout, a first line of message that
+# matches PATTERN, then the usage.
+expect_wrong_use() {
+    expect_code 2 "$1"
+    expect_no_output "$1"
+    head -n 1 "$work/err" | tr -d '\r' | grep -Eq "$2" || fail "$1: stderr [$(cat "$work/err")]"
+    sed -n 2p "$work/err" | grep -q "^usage: mirevox-link" || fail "$1: no usage after the message"
+}
+
+# The three texts as given, trimmed by the tool itself.
+mirevox " a " "f@x" "hi"
+expect_line "classic line" "'a'" "f@x" "'h','i'"
+
+# Characters, not bytes, by default: two, three and four bytes of UTF-8 each one item.
+mirevox "jürgen@例え.jp" "f@x" "Café Müller 😀"
+expect_line "UTF-8 items" "'j','ü','r','g','e','n','@','例','え','.','j','p'" "f@x" \
+    "'C','a','f','é',' ','M','ü','l','l','e','r',' ','😀'"
+
+# A line break in the decoy stays inside the one line, as a character reference.
+mirevox a "$(printf 'f\r\nx')" t
+expect_line "line breaks in the decoy" "'a'" "f&#13;&#10;x" "'t'"
+
+# One byte per item for 8-bit pages, from both halves of the code page.
+mirevox --charset=windows-1252 "Café" "f€" "„…“"
+expect_line "windows-1252 bytes" "$(printf "'C','a','f','\351'")" "$(printf 'f\200')" \
+    "$(printf "'\204','\205','\223'")"
+
+mirevox --charset=windows-1252 "a@例え.jp" "f" "t"
+expect_refused "character outside windows-1252" 2 "^mirevox-link: .*U\\+4F8B.*windows-1252"
+
+mirevox --charset=utf-8 -- --help "-- x" "--"
+expect_line "-- ends the options" "'-','-','h','e','l','p'" "-- x" "'-','-'"
+
+mirevox "only" "two"
+expect_code 2 "two texts"
+expect_no_output "two texts"
+head -n 1 "$work/err" | grep -q "^usage: mirevox-link" || fail "two texts: no usage on stderr"
+
+mirevox
+expect_code 2 "no arguments"
+expect_no_output "no arguments"
+
+mirevox --help
+expect_code 0 "--help"
+head -n 1 "$work/out" | grep -q "^usage: mirevox-link" || fail "--help: no usage on stdout"
+grep -q -- "--charset=windows-1252" "$work/out" || fail "--help: options not listed"
+[ ! -s "$work/err" ] || fail "--help: stderr [$(cat "$work/err")]"
+
+for wrong in --bogus --charset=latin-9 --charset; do
+    mirevox "$wrong" a b c
+    expect_code 2 "$wrong"
+    expect_no_output "$wrong"
+    head -n 1 "$work/err" | tr -d '\r' | grep -Eq "^mirevox-link: .*(--bogus|latin-9|--charset)" ||
+        fail "$wrong: stderr [$(cat "$work/err")]"
+done
+
+# Mail headers join the real target as its query, in both styles; the classic line then
+# carries them item by item.
+mirevox --subject="Hi there" --cc=a@x " m@x " f t
+expect_line "classic line with headers" \
+    "'m','@','x','?','s','u','b','j','e','c','t','=','H','i','%','2','0','t','h','e','r','e','&amp;','c','c','=','a','%','4','0','x'" \
+    "f" "'t'"
+
+# The modern style: one element, the texts nowhere in plain, the same bytes every time.
+mirevox --style=modern me@example.com decoy@spamtrap.invalid "write to me@example.com"
+expect_code 0 "modern element"
+grep -Eqx '<a href="decoy@spamtrap.invalid" data-mirevox="[0-9a-f]+" data-mirevox-text="[0-9a-f]+">write to \(e-mail address hidden\)</a>' "$work/out" ||
+    fail "modern element: [$(cat "$work/out")]"
+grep -q "me@example.com" "$work/out" && fail "modern element holds the real address"
+[ ! -s "$work/err" ] || fail "modern element: stderr [$(cat "$work/err")]"
+cp "$work/out" "$work/first"
+mirevox --style=modern me@example.com decoy@spamtrap.invalid "write to me@example.com"
+cmp -s "$work/first" "$work/out" || fail "modern element: other bytes on a second run"
+mirevox --style=modern --subject=Hi me@example.com decoy@spamtrap.invalid "write to me@example.com"
+cmp -s "$work/first" "$work/out" && fail "modern element: the subject changed nothing"
+
+mirevox --style=modern "--fallback=Mail <us> & 'me'" me@example.com f t
+expect_code 0 "modern fallback"
+grep -q ">Mail &lt;us&gt; &amp; &#39;me&#39;</a>\$" "$work/out" || fail "modern fallback: [$(cat "$work/out")]"
+
+mirevox --print-script
+expect_code 0 "--print-script"
+cmp -s "$(dirname "$0")/../../linkcode/script/mirevox-link.js" "$work/out" ||
+    fail "--print-script: not the script file"
+
+mirevox --print-script a b c
+expect_wrong_use "--print-script with texts" "^mirevox-link: --print-script takes no texts"
+mirevox --style=modern "" f t
+expect_refused "modern with an empty real address" 2 "^mirevox-link: the real address is empty$"
+mirevox --style=modern --fallback=me@x me@x f t
+expect_refused "fallback with the real address" 2 "^mirevox-link: the fallback text holds the real address$"
+mirevox --fallback=x a f t
+expect_wrong_use "--fallback= with the classic line" "^mirevox-link: --fallback= is for --style=modern$"
+mirevox --style=modern --charset=windows-1252 a f t
+expect_wrong_use "modern with windows-1252" "^mirevox-link: --style=modern writes UTF-8"
+mirevox --style=fancy a f t
+expect_wrong_use "unknown style" "^mirevox-link: unknown style 'fancy'"
+
+# A failed write is reported once, and the run fails.
+mirevox_to /dev/full --help
+expect_refused "--help into a full device" 1 "^mirevox-link: cannot write: ."
+mirevox_to /dev/full a b c
+expect_refused "line into a full device" 1 "^mirevox-link: cannot write: ."
+mirevox_closed a b c
+expect_refused "line into a closed output" 1 "^mirevox-link: cannot write: ."
+
+# Bytes that are not UTF-8 reach only the native tool: Wine passes characters.
+if [ -z "$emulator" ]; then
+    mirevox "$(printf 'ab\303')" f t
+    expect_refused "invalid UTF-8" 2 "^mirevox-link: the real address is not valid UTF-8 \\(byte 3\\)$"
+    mirevox a f "$(printf 'x\355\240\200')"
+    expect_refused "UTF-8 of a surrogate" 2 "^mirevox-link: the link text is not valid UTF-8"
+    mirevox --style=modern a f "$(printf 't\377')"
+    expect_refused "modern, invalid UTF-8" 2 "^mirevox-link: the link text is not valid UTF-8 \\(byte 2\\)$"
+    mirevox --style=modern "--body=$(printf '\303')" a f t
+    expect_refused "invalid UTF-8 in a header" 2 "^mirevox-link: the body is not valid UTF-8 \\(byte 1\\)$"
+    # Line breaks, which Wine's command line does not carry alike.
+    for header in subject cc bcc; do
+        for style in classic modern; do
+            mirevox --style=$style "--$header=$(printf 'a\nb')" a f t
+            expect_refused "line break in the $header, $style" 2 "^mirevox-link: the $header holds a line break$"
+        done
+    done
+    mirevox "--body=$(printf 'a\nb\rc')" m f t
+    expect_line "body line breaks as CR LF" \
+        "'m','?','b','o','d','y','=','a','%','0','D','%','0','A','b','%','0','D','%','0','A','c'" "f" "'t'"
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures checks failed" >&2
+    exit 1
+fi
+echo "all checks passed"
