@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -113,9 +114,8 @@ bool IsDomainByte(char c) {
 
 // The text with every run that looks like an address (something@something, the run
 // ending where address characters end, a sentence's closing full stop left out) replaced
-// by the note, and then every remaining copy of the real address, which may not look like
-// one.
-std::string WithAddressesHidden(std::string_view text, std::string_view realAddress) {
+// by the note.
+std::string WithAddressesHidden(std::string_view text) {
     std::string out;
     std::size_t copied = 0;
     for (std::size_t at = text.find('@'); at != std::string_view::npos;
@@ -136,26 +136,49 @@ std::string WithAddressesHidden(std::string_view text, std::string_view realAddr
         at = end - 1;
     }
     out.append(text.substr(copied));
-    const std::string_view address = realAddress.substr(0, realAddress.find('?'));
-    if (address.empty())
-        return out;
-    for (std::size_t at = out.find(address); at != std::string::npos;
-         at = out.find(address, at + hiddenAddressNote.size()))
-        out.replace(at, address.size(), hiddenAddressNote);
     return out;
 }
 
+// Every copy of `address` in `text`, left to right, replaced by `replacement`.
+std::string Replaced(std::string_view text, std::string_view address,
+                     std::string_view replacement) {
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t at = text.find(address); at != std::string_view::npos;
+         at = text.find(address, copied)) {
+        out.append(text.substr(copied, at - copied)).append(replacement);
+        copied = at + address.size();
+    }
+    out.append(text.substr(copied));
+    return out;
+}
+
+// The text without a copy of the real address, also where the address does not look like
+// one or where the note itself spells it (an odd address such as "mail"): each copy becomes
+// one character that the address does not hold, so no new copy can form across it. Only an address
+// that holds every printable ASCII character leaves none; then copies go until none is left.
+std::string WithoutAddress(std::string text, std::string_view address) {
+    for (char filler = '*'; filler <= '~'; ++filler)
+        if (address.find(filler) == std::string_view::npos)
+            return Replaced(text, address, std::string_view(&filler, 1));
+    for (std::size_t at = text.find(address); at != std::string::npos; at = text.find(address))
+        text.erase(at, address.size());
+    return text;
+}
+
 std::string Fallback(const ModernLink& link, std::string_view real, std::string_view text) {
+    const std::string_view address = real.substr(0, real.find('?'));
     std::string fallback;
     if (link.fallback) {
         fallback = WithoutControls(TrimmedText(*link.fallback));
-        const std::string_view address = real.substr(0, real.find('?'));
         if (!address.empty() && fallback.find(address) != std::string::npos)
             throw std::invalid_argument("the fallback text holds the real address");
     } else {
-        fallback = WithoutControls(WithAddressesHidden(text, real));
+        fallback = WithAddressesHidden(WithoutControls(text));
     }
-    return fallback.empty() ? std::string(hiddenAddressNote) : fallback;
+    if (fallback.empty())
+        fallback = hiddenAddressNote;
+    return address.empty() ? fallback : WithoutAddress(std::move(fallback), address);
 }
 
 } // namespace

@@ -1,20 +1,26 @@
 #!/bin/sh
-# Fuzzes the link code generator for SECONDS (default 60), starting from the committed
-# seeds. The fuzzer grows its corpus as it goes, so it works on a scratch copy and the
-# committed seeds stay a small, reviewed set. Inputs that fail are kept in
-# build/fuzz/fuzz-failures/ for replay: build/fuzz/linkcode/fuzz/linkcode_fuzz FILE
+# Fuzzes the generators for SECONDS each (default 60), starting from the committed seeds:
+# the classic line (linkcode_fuzz, seeds in linkcode/fuzz/corpus/) and the modern style
+# with the mail header query (modern_fuzz, seeds in linkcode/fuzz/modern-corpus/). The
+# fuzzer grows its corpus as it goes, so it works on a scratch copy and the committed seeds
+# stay a small, reviewed set. Inputs that fail are kept in build/fuzz/fuzz-failures/ for
+# replay: build/fuzz/linkcode/fuzz/TARGET FILE
 set -eu
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-fuzzer=build/fuzz/linkcode/fuzz/linkcode_fuzz
-if [ ! -x "$fuzzer" ]; then
-    echo "fuzz.sh: $fuzzer missing; build it with: scripts/build.sh fuzz" >&2
-    exit 1
-fi
 failures=build/fuzz/fuzz-failures
 mkdir -p "$failures"
-corpus="$(mktemp -d build/fuzz/fuzz-corpus.XXXXXX)"
-trap 'rm -rf "$corpus"' EXIT
-cp linkcode/fuzz/corpus/* "$corpus/"
-"$fuzzer" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$failures/" \
-    "$corpus"
+for target in linkcode_fuzz:corpus modern_fuzz:modern-corpus; do
+    fuzzer="build/fuzz/linkcode/fuzz/${target%%:*}"
+    if [ ! -x "$fuzzer" ]; then
+        echo "fuzz.sh: $fuzzer missing; build it with: scripts/build.sh fuzz" >&2
+        exit 1
+    fi
+    corpus="$(mktemp -d build/fuzz/fuzz-corpus.XXXXXX)"
+    cp "linkcode/fuzz/${target#*:}"/* "$corpus/"
+    status=0
+    "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$failures/" \
+        "$corpus" || status=$?
+    rm -rf "$corpus"
+    [ "$status" -eq 0 ] || exit "$status"
+done

@@ -1,8 +1,10 @@
 // The application object: start-up and shutdown, the one message loop, the hidden window
 // that stands for the program on the taskbar, and the failure handler that every window
-// procedure and the loop's idle work hand their failures to.
+// procedure and the loop's idle work hand their failures to. The controls and forms reach it
+// only as their ApplicationHost.
 #pragma once
 
+#include "ApplicationHost.h"
 #include "pure/Component.h"
 #include "pure/Exceptions.h"
 
@@ -16,7 +18,7 @@
 class TForm;
 class ApplicationWindow;
 
-class TApplication : public TComponent {
+class TApplication : public TComponent, public ApplicationHost {
 public:
     TApplication();
     ~TApplication() override;
@@ -35,19 +37,23 @@ public:
     // Posts the quit request; the loop ends when it fetches it.
     void Terminate();
 
-    // Called from within a catch block: shows the failure being handled, unless it is EAbort.
-    void HandleException(TObject* Sender);
+    void HandleException(TObject* Sender) override;
     void ShowException(const Exception& failure);
 
-    // One turn of the loop: one message, or the idle work and a wait for the next message.
-    void HandleMessage();
+    void HandleMessage() override;
 
     const std::string& Title() const { return title_; }
     HICON Icon() const { return icon_; }
     HICON SmallIcon() const { return smallIcon_; }
     TForm* MainForm() const { return mainForm_; }
-    bool Terminated() const { return terminated_; }
+    bool Terminated() const override { return terminated_; }
     HWND Handle() const;
+    HWND OwnerWindow() const override { return Handle(); }
+
+    // The main form's close ends the program; its minimise takes the whole program to the
+    // taskbar. Other forms handle both themselves.
+    bool CloseForm(TForm& form) override;
+    bool MinimizeForm(TForm& form) override;
 
     // Runs each time the queue has run empty, before the loop waits.
     TNotifyEvent OnIdle;
@@ -63,6 +69,9 @@ public:
     // The platform's start-up and shutdown around the program's main routine.
     void Open(int showRequest);
     void Close();
+
+    // The one thread joins a single-threaded apartment, as the shell asks of its callers, once.
+    void JoinApartment();
 
 private:
     bool ProcessMessage();

@@ -93,8 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"address_in_text", "me@example.com", "f@x", "mail me@example.com, or o@x.ex.",
                  "mail " + note + ", or " + note + "."},
         LinkCase{"address_is_text", "me@example.com", "f@x", "me@example.com", note},
-        LinkCase{"real_address_without_at", "postmaster", "f@x", "to postmaster now",
-                 "to " + note + " now"},
+        // A control character, which the fallback leaves out, must not join an address
+        // that the note would otherwise have missed.
+        LinkCase{"control_inside_address", "me@example.com", "f", "mail me\x01@example.com",
+                 "mail " + note},
+        LinkCase{"real_address_without_at", "postmaster", "f@x", "to postmaster now", "to * now"},
+        // Odd real addresses that the note itself spells.
+        LinkCase{"note_spells_the_address", "mail", "f", "", "(e-* address hidden)"},
+        LinkCase{"note_spells_it_twice", "ss", "f", "a@b ss", "(e-mail addre* hidden) *"},
         LinkCase{"lone_at_signs", "a@x", "f", "@ home, x@ or @y", "@ home, x@ or @y"},
         LinkCase{"query", "a@x?subject=Hi%20there&body=1", "f?x=1&y=2", "ask a@x", "ask " + note},
         LinkCase{"empty_text", "a@x", "f", "", note}),

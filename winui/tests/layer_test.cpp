@@ -1,5 +1,6 @@
 // The layer's own behaviour under Wine: ownership, form creation, the failure barrier in the
-// window procedure, the idle work, the memo's capacity and the wait cursor.
+// window procedure, the loop's pre-translation, the idle work, the memo's capacity, the
+// wait cursor and the system's error codes that failures keep.
 #include "winui/Application.h"
 #include "winui/Button.h"
 #include "winui/Form.h"
@@ -140,6 +141,86 @@ TEST_F(LayerTest, AFailureInTheIdleWorkGoesToTheFailureHandler) {
     Application.OnIdle = nullptr;
     EXPECT_EQ(idle, 1);
     EXPECT_FALSE(Application.Terminated());
+}
+
+// A control that extends a system class that does not exist: its class cannot be made.
+class UnmakeableControl : public TControl {
+public:
+    using TControl::TControl;
+    const char* ClassName() const override { return "UnmakeableControl"; }
+
+protected:
+    void FillCreateParams(CreateParams& params) override {
+        params.className = ClassName();
+        params.baseClass = "NoSuchSystemClass";
+    }
+};
+
+// A form whose description the test program does not carry.
+class UndescribedForm : public TForm {
+public:
+    explicit UndescribedForm(TComponent* Owner) : TForm(Owner) { ReadDescription(); }
+    const char* ClassName() const override { return "UndescribedForm"; }
+};
+
+TEST_F(LayerTest, AFailedSystemCallKeepsItsErrorCodeBesideTheUnchangedText) {
+    UnmakeableControl control(nullptr);
+    try {
+        control.Handle();
+        FAIL() << "no failure";
+    } catch (const EOutOfResources& failure) {
+        EXPECT_EQ(failure.Message(), "Error creating window class");
+        EXPECT_EQ(failure.SystemError(), static_cast<unsigned long>(ERROR_CLASS_DOES_NOT_EXIST));
+    }
+    try {
+        UndescribedForm form(nullptr);
+        FAIL() << "no failure";
+    } catch (const EReadError& failure) {
+        EXPECT_EQ(failure.Message(), "Form description UndescribedForm not found");
+        // No resources at all, none of that type, or none of that name.
+        const unsigned long code = failure.SystemError();
+        EXPECT_TRUE(code == ERROR_RESOURCE_DATA_NOT_FOUND ||
+                    code == ERROR_RESOURCE_TYPE_NOT_FOUND || code == ERROR_RESOURCE_NAME_NOT_FOUND)
+            << code;
+    }
+}
+
+// A form that takes one private message in the loop's pre-translation and counts what
+// reaches its window procedure.
+class PreTranslatingForm : public TestForm {
+public:
+    using TestForm::TestForm;
+    static constexpr UINT taken = WM_APP + 1;
+    static constexpr UINT passed = WM_APP + 2;
+    bool PreTranslateMessage(const MSG& message) override {
+        preTranslated.push_back(message.message);
+        return message.message == taken || TestForm::PreTranslateMessage(message);
+    }
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == taken || message == passed)
+            dispatched.push_back(message);
+        return TestForm::WndProc(message, wParam, lParam);
+    }
+    std::vector<UINT> preTranslated;
+    std::vector<UINT> dispatched;
+};
+
+TEST_F(LayerTest, TheLoopOffersEachMessageToTheTopLevelControlBeforeDispatchingIt) {
+    MSG pending;
+    while (PeekMessageA(&pending, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    PreTranslatingForm form(nullptr);
+    form.Handle();
+    // Posted to a child, a message is offered to the form above it.
+    PostMessageA(form.memo->Handle(), PreTranslatingForm::taken, 0, 0);
+    PostMessageA(form.Handle(), PreTranslatingForm::taken, 0, 0);
+    PostMessageA(form.Handle(), PreTranslatingForm::passed, 0, 0);
+    for (int i = 0; i < 3; ++i)
+        Application.HandleMessage();
+    EXPECT_EQ(form.preTranslated,
+              (std::vector<UINT>{PreTranslatingForm::taken, PreTranslatingForm::taken,
+                                 PreTranslatingForm::passed}));
+    EXPECT_EQ(form.dispatched, std::vector<UINT>{PreTranslatingForm::passed});
 }
 
 TEST_F(LayerTest, MemoRaisesWhenTheTextExceedsItsCapacityAndKeepsWhatItHeld) {

@@ -4,7 +4,9 @@
 'use strict';
 
 addEventListener('load', () => {
-    const decoder = new TextDecoder('windows-1252');
+    // The page's own charset: windows-1252 for byte items, UTF-8 for character items.
+    // A byte order mark inside a text is a character like any other.
+    const decoder = new TextDecoder(document.characterSet, {ignoreBOM: true});
 
     const bytesOf = (hex) => Uint8Array.from(hex.match(/../g) || [], (h) => parseInt(h, 16));
 
@@ -28,7 +30,7 @@ addEventListener('load', () => {
     const codes = (text) =>
         typeof text !== 'string'
             ? String(text)
-            : Array.from(text, (c) => c.charCodeAt(0).toString(16).padStart(2, '0')).join(' ');
+            : Array.from(text, (c) => c.codePointAt(0).toString(16).padStart(2, '0')).join(' ');
 
     const items = (list) => (Array.isArray(list) ? list.map(codes).join(', ') : String(list));
 
@@ -44,13 +46,16 @@ addEventListener('load', () => {
         return text;
     };
 
+    // One item per character: a code point, which a UTF-16 string may hold as two units.
+    const characters = (text) => Array.from(text);
+
     // The target the mouse-over's own loop gives in this page, so that URL normalisation
     // after each appended character is the same on both sides.
     const mailTarget = (address) => {
         const reference = document.createElement('a');
         reference.href = 'mailto:';
-        for (let i = 0; i < address.length; i++)
-            reference.href += address[i];
+        for (const character of characters(address))
+            reference.href += character;
         return reference.href;
     };
 
@@ -72,7 +77,7 @@ addEventListener('load', () => {
 
         window.email = undefined;
         anchor.dispatchEvent(new MouseEvent('mouseover'));
-        expect('email items', items(window.email), items(real.split('')), String);
+        expect('email items', items(window.email), items(characters(real)), String);
         const target = mailTarget(real);
         expect('href after mouse-over', anchor.href, target);
         anchor.dispatchEvent(new MouseEvent('mouseover'));

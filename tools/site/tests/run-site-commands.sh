@@ -106,6 +106,20 @@ cmp -s "$fixture/site/index.html" "$work/site/index.html" || fail "read-only pag
 cmp -s "$fixture/golden-classic/crlf.htm" "$work/site/crlf.htm" || fail "other pages not done"
 ls -A "$work/site" | grep -q mirevox && fail "a temporary file was left behind"
 
+# The progress line: none for 300 files, a line each tenth of the way for more.
+mkdir -p "$work/many"
+i=0
+while [ "$i" -lt 300 ]; do
+    printf '<p>%s</p>\n' "$i" >"$work/many/p$i.html"
+    i=$((i + 1))
+done
+(cd "$work" && "$tool" rewrite --dry-run many) >/dev/null 2>"$work/progress-300.err"
+[ -s "$work/progress-300.err" ] && fail "progress shown for 300 files"
+printf '<p>one more</p>\n' >"$work/many/last.html"
+(cd "$work" && "$tool" rewrite --dry-run many) >/dev/null 2>"$work/progress-301.err"
+[ "$(wc -l <"$work/progress-301.err")" = 10 ] && [ "$(tail -1 "$work/progress-301.err")" = "mirevox-link: 301 of 301 files" ] ||
+    fail "progress for 301 files: $(cat "$work/progress-301.err")"
+
 # A folder in the path that is a file: unreadable for everyone, root included.
 run rewrite-not-a-folder 1 rewrite site/index.html/page.html
 
