@@ -70,6 +70,9 @@ public:
     void Open(int showRequest);
     void Close();
 
+    // The one thread joins a single-threaded apartment, as the shell asks of its callers, once.
+    void JoinApartment();
+
 private:
     bool ProcessMessage();
     bool IsPreProcessed(const MSG& message);

@@ -5,61 +5,23 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
-constexpr const char* boundObjectProperty = "Mirevox.Control";
+// The object behind each of the layer's windows. Every message looks its object up here; a
+// window property would cost a round trip to the window server under Wine for each one, and
+// creating the main window sends hundreds of messages.
+std::unordered_map<HWND, TControl*>& BoundObjects() {
+    static std::unordered_map<HWND, TControl*> objects;
+    return objects;
+}
 constexpr int firstControlId = 100; // clear of IDOK and IDCANCEL, which dialog keys send
 
 // The system procedure behind each superclassed class, by our class name.
 std::map<std::string, WNDPROC>& BaseProcedures() {
     static std::map<std::string, WNDPROC> procedures;
     return procedures;
-}
-
-TColor ColorValue(const PropertyValue& value) {
-    if (value.kind == PropertyValue::Kind::Integer)
-        return static_cast<TColor>(IntegerValue(value));
-    const std::string& name = IdentifierValue(value);
-    static const std::map<std::string, TColor> names = {
-        {"clBtnFace", clBtnFace},       {"clWindow", clWindow},
-        {"clWindowText", clWindowText}, {"clActiveCaption", clActiveCaption},
-        {"clBlack", 0x000000},          {"clWhite", 0xFFFFFF}};
-    const auto found = names.find(name);
-    if (found == names.end())
-        throw EReadError("Unknown colour " + name);
-    return found->second;
-}
-
-bool SetFontProperty(TFont& font, const std::string& name, const PropertyValue& value) {
-    if (name == "Font.Name")
-        font.Name = StringValue(value);
-    else if (name == "Font.Height")
-        font.Height = IntegerValue(value);
-    else if (name == "Font.Color")
-        font.Color = ColorValue(value);
-    else if (name == "Font.Charset") {
-        if (value.kind == PropertyValue::Kind::Identifier && value.text == "DEFAULT_CHARSET")
-            font.Charset = DEFAULT_CHARSET;
-        else if (value.kind == PropertyValue::Kind::Identifier && value.text == "ANSI_CHARSET")
-            font.Charset = ANSI_CHARSET;
-        else {
-            const int charset = IntegerValue(value);
-            if (charset < 0 || charset > 255)
-                throw EReadError("Character set out of range");
-            font.Charset = static_cast<BYTE>(charset);
-        }
-    } else if (name == "Font.Style") {
-        font.Underline = false;
-        for (const std::string& style : SetValue(value)) {
-            if (style != "fsUnderline")
-                throw EReadError("Unsupported font style " + style);
-            font.Underline = true;
-        }
-    } else
-        return false;
-    font.Changed();
-    return true;
 }
 
 } // namespace
@@ -74,7 +36,8 @@ TControl::~TControl() {
 }
 
 TControl* TControl::FromHandle(HWND window) {
-    return window ? static_cast<TControl*>(GetPropA(window, boundObjectProperty)) : nullptr;
+    const auto found = BoundObjects().find(window);
+    return found == BoundObjects().end() ? nullptr : found->second;
 }
 
 HWND TControl::Handle() {
@@ -97,7 +60,7 @@ void TControl::DestroyHandle() {
         DestroyWindow(handle_);
 }
 
-WNDPROC TControl::DefaultProcedure(const CreateParams& params) {
+WNDPROC TControl::RegisterClassAndFindDefaultProcedure(const CreateParams& params) {
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -106,7 +69,7 @@ WNDPROC TControl::DefaultProcedure(const CreateParams& params) {
 
     if (params.baseClass) {
         if (!GetClassInfoExA(nullptr, params.baseClass, &windowClass))
-            throw EOutOfResources("Error creating window class");
+            throw EOutOfResources("Error creating window class", GetLastError());
         BaseProcedures()[params.className] = windowClass.lpfnWndProc;
         windowClass.style &= ~static_cast<UINT>(CS_GLOBALCLASS);
     } else {
@@ -118,12 +81,12 @@ WNDPROC TControl::DefaultProcedure(const CreateParams& params) {
     windowClass.hInstance = instance;
     windowClass.lpszClassName = params.className;
     if (!RegisterClassExA(&windowClass))
-        throw EOutOfResources("Error creating window class");
+        throw EOutOfResources("Error creating window class", GetLastError());
     return params.baseClass ? BaseProcedures()[params.className] : DefWindowProcA;
 }
 
 void TControl::CreateWnd(const CreateParams& params) {
-    defaultProcedure_ = DefaultProcedure(params);
+    defaultProcedure_ = RegisterClassAndFindDefaultProcedure(params);
     const RECT rect = WindowRect();
     HMENU id = nullptr;
     if (parent_) {
@@ -135,8 +98,10 @@ void TControl::CreateWnd(const CreateParams& params) {
     CreateWindowExA(params.exStyle, params.className, text_.c_str(), style, rect.left, rect.top,
                     rect.right - rect.left, rect.bottom - rect.top, params.parent, id,
                     GetModuleHandleA(nullptr), this);
-    if (!handle_)
-        throw EOutOfResources("Error creating window " + Name());
+    if (!handle_) {
+        const DWORD error = GetLastError();
+        throw EOutOfResources("Error creating window " + Name(), error);
+    }
 }
 
 void TControl::AfterCreate() {
@@ -147,11 +112,11 @@ void TControl::AfterCreate() {
 
 void TControl::Attach(HWND window) {
     handle_ = window;
-    SetPropA(window, boundObjectProperty, this);
+    BoundObjects()[window] = this;
 }
 
 void TControl::Detach() {
-    RemovePropA(handle_, boundObjectProperty);
+    BoundObjects().erase(handle_);
     handle_ = nullptr;
 }
 
@@ -210,8 +175,10 @@ std::string TControl::Text() const {
 
 void TControl::SetText(const std::string& text) {
     text_ = text;
-    if (handle_ && !SetWindowTextA(handle_, text.c_str()))
-        throw EOutOfResources("Cannot set the text of " + Name());
+    if (handle_ && !SetWindowTextA(handle_, text.c_str())) {
+        const DWORD error = GetLastError();
+        throw EOutOfResources("Cannot set the text of " + Name(), error);
+    }
 }
 
 void TControl::SetVisible(bool visible) {
@@ -258,53 +225,6 @@ HBRUSH TControl::ControlColor(HDC) {
     return nullptr;
 }
 
-bool TControl::SetProperty(const std::string& name, const PropertyValue& value) {
-    if (name == "Left")
-        left_ = IntegerValue(value);
-    else if (name == "Top")
-        top_ = IntegerValue(value);
-    else if (name == "Width")
-        width_ = IntegerValue(value);
-    else if (name == "Height")
-        height_ = IntegerValue(value);
-    else if (name == "Caption" || name == "Text")
-        SetText(StringValue(value));
-    else if (name == "Hint")
-        hint_ = StringValue(value);
-    else if (name == "TabOrder")
-        tabOrder_ = IntegerValue(value);
-    else if (name == "TabStop")
-        tabStop_ = BooleanValue(value);
-    else if (name == "Visible")
-        visible_ = BooleanValue(value);
-    else if (name == "ParentFont")
-        parentFont_ = BooleanValue(value);
-    else if (name == "Align") {
-        const std::string& align = IdentifierValue(value);
-        if (align != "alTop" && align != "alNone")
-            throw EReadError("Unsupported alignment " + align);
-        align_ = align == "alTop" ? alTop : alNone;
-    } else if (name == "Cursor") {
-        const std::string& cursor = IdentifierValue(value);
-        if (cursor != "crHandPoint" && cursor != "crDefault")
-            throw EReadError("Unsupported cursor " + cursor);
-        cursor_ = cursor == "crHandPoint" ? IDC_HAND : nullptr;
-    } else if (name.rfind("Font.", 0) == 0) {
-        // A stored font setting makes the font the control's own, as ParentFont off does.
-        if (!SetFontProperty(OwnFont(), name, value))
-            return false;
-    } else
-        return TComponent::SetProperty(name, value);
-    return true;
-}
-
-bool TControl::SetEvent(const std::string& name, TNotifyEvent handler) {
-    if (name != "OnClick")
-        return false;
-    OnClick = std::move(handler);
-    return true;
-}
-
 bool TControl::PreTranslateMessage(const MSG&) {
     return false;
 }
@@ -331,8 +251,9 @@ LRESULT TControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 return reinterpret_cast<LRESULT>(brush);
         break;
     case WM_SETCURSOR:
-        if (cursor_ && reinterpret_cast<HWND>(wParam) == handle_ && LOWORD(lParam) == HTCLIENT) {
-            ::SetCursor(LoadCursorA(nullptr, cursor_));
+        if (cursor_ == crHandPoint && reinterpret_cast<HWND>(wParam) == handle_ &&
+            LOWORD(lParam) == HTCLIENT) {
+            ::SetCursor(LoadCursorA(nullptr, IDC_HAND));
             return TRUE;
         }
         break;

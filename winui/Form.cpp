@@ -2,6 +2,7 @@
 
 #include "ApplicationHost.h"
 #include "ComponentClasses.h"
+#include "ComponentProperties.h"
 #include "ModalDisabler.h"
 #include "pure/Exceptions.h"
 #include "pure/Scaling.h"
@@ -12,15 +13,17 @@ namespace {
 
 std::string_view DescriptionResource(const char* name) {
     const HMODULE module = GetModuleHandleA(nullptr);
-    HRSRC resource = FindResourceA(module, name, MAKEINTRESOURCEA(10)); // RT_RCDATA
+    HRSRC resource = FindResourceA(module, name, RT_RCDATA);
     HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
     const void* data = loaded ? LockResource(loaded) : nullptr;
-    if (!data)
-        throw EReadError(std::string("Form description ") + name + " not found");
+    if (!data) {
+        const DWORD error = GetLastError();
+        throw EReadError(std::string("Form description ") + name + " not found", error);
+    }
     return {static_cast<const char*>(data), SizeofResource(module, resource)};
 }
 
-RECT MonitorWorkArea(HWND window) {
+RECT WholeMonitorOf(HWND window) {
     MONITORINFO info{};
     info.cbSize = sizeof info;
     GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &info);
@@ -31,34 +34,10 @@ RECT MonitorWorkArea(HWND window) {
 
 TForm::TForm(TComponent* Owner) : TControl(Owner) {}
 
-bool TForm::SetProperty(const std::string& name, const PropertyValue& value) {
-    if (name == "Color") {
-        if (IdentifierValue(value) != "clBtnFace")
-            throw EReadError("Unsupported form colour " + value.text);
-        color_ = clBtnFace;
-    } else if (name == "Position") {
-        const std::string& position = IdentifierValue(value);
-        if (position == "poScreenCenter")
-            position_ = poScreenCenter;
-        else if (position == "poDesigned")
-            position_ = poDesigned;
-        else
-            throw EReadError("Unsupported position " + position);
-    } else if (name == "PixelsPerInch") {
-        pixelsPerInch_ = IntegerValue(value);
-        if (pixelsPerInch_ <= 0)
-            throw EReadError("PixelsPerInch must be positive");
-    } else if (name == "TextHeight") {
-        textHeight_ = IntegerValue(value);
-    } else {
-        return TControl::SetProperty(name, value);
-    }
-    return true;
-}
-
 void TForm::ReadDescription() {
     FormReaderClasses classes;
-    classes.create = CreateComponentOfClass;
+    classes.find = FindComponentClass;
+    classes.formProperties = &FormProperties();
     classes.adopt = [this](TComponent& component) {
         if (auto* control = dynamic_cast<TControl*>(&component))
             control->SetParent(this);
@@ -119,7 +98,7 @@ void TForm::ApplyPosition() {
         return;
     if (position_ == poActiveMonitorCenter) {
         HWND active = GetActiveWindow();
-        area = MonitorWorkArea(active ? active : ApplicationHost::Current().OwnerWindow());
+        area = WholeMonitorOf(active ? active : ApplicationHost::Current().OwnerWindow());
     }
     const int left = std::max<int>(area.left, area.left + (area.right - area.left - Width()) / 2);
     const int top = std::max<int>(area.top, area.top + (area.bottom - area.top - Height()) / 2);
