@@ -24,7 +24,7 @@ constexpr std::size_t fixedPiecesSize = pieceOpenAnchor.size() + pieceMouseOverS
 
 // How many bytes the character at the start of `text` takes as one item of `unit`.
 std::size_t ItemLength(std::string_view text, ItemUnit unit) {
-    if (unit == ItemUnit::Byte)
+    if (unit == ItemUnit::Byte || static_cast<unsigned char>(text.front()) < 0x80)
         return 1;
     const std::size_t length = Utf8SequenceLength(text);
     return length == 0 ? 1 : length;
