@@ -30,24 +30,12 @@ constexpr std::size_t codeCapacity = 8192;
 
 TfrmMain::TfrmMain(TComponent* Owner) : TForm(Owner) {
     TPublished& published = Published();
-    published.Field("edText", edText);
-    published.Field("edMail", edMail);
-    published.Field("Label1", Label1);
-    published.Field("Label2", Label2);
-    published.Field("btnGenerate", btnGenerate);
-    published.Field("memHTMLCode", memHTMLCode);
-    published.Field("Label3", Label3);
-    published.Field("cbxAutoCopyToClipboard", cbxAutoCopyToClipboard);
-    published.Field("Button1", Button1);
-    published.Field("Button2", Button2);
-    published.Field("Label4", Label4);
-    published.Field("edFakeMail", edFakeMail);
-    published.Field("ThemeManager1", ThemeManager1);
-    published.Field("Label5", Label5);
-    published.Handler("btnGenerateClick", this, &TfrmMain::btnGenerateClick);
-    published.Handler("Button2Click", this, &TfrmMain::Button2Click);
-    published.Handler("Label5Click", this, &TfrmMain::Label5Click);
-    published.Handler("Button1Click", this, &TfrmMain::Button1Click);
+#define PUBLISH_FIELD(Class, Name) published.Field(#Name, Name);
+#define PUBLISH_HANDLER(Name) published.Handler(#Name, this, &TfrmMain::Name);
+    MAIN_FORM_FIELDS(PUBLISH_FIELD)
+    MAIN_FORM_HANDLERS(PUBLISH_HANDLER)
+#undef PUBLISH_FIELD
+#undef PUBLISH_HANDLER
     ReadDescription();
     memHTMLCode->SetCapacity(codeCapacity);
 }

@@ -2,6 +2,7 @@
 // layout, texts and settings are stored in its form description, Unit1.dfm.
 #pragma once
 
+#include "Unit1Published.h"
 #include "winui/Button.h"
 #include "winui/Edit.h"
 #include "winui/Form.h"
@@ -11,28 +12,18 @@
 
 class TfrmMain : public TForm {
 public:
-    TEdit* edText = nullptr;
-    TEdit* edMail = nullptr;
-    TLabel* Label1 = nullptr;
-    TLabel* Label2 = nullptr;
-    TButton* btnGenerate = nullptr;
-    TMemo* memHTMLCode = nullptr;
-    TLabel* Label3 = nullptr;
-    TCheckBox* cbxAutoCopyToClipboard = nullptr;
-    TButton* Button1 = nullptr;
-    TButton* Button2 = nullptr;
-    TLabel* Label4 = nullptr;
-    TEdit* edFakeMail = nullptr;
-    TThemeManager* ThemeManager1 = nullptr;
-    TLabel* Label5 = nullptr;
-
-    void btnGenerateClick(TObject* Sender);
-    void Button2Click(TObject* Sender);
-    void Label5Click(TObject* Sender);
-    void Button1Click(TObject* Sender);
-
     explicit TfrmMain(TComponent* Owner);
     const char* ClassName() const override { return "TfrmMain"; }
+
+    // The published fields and handlers.
+    // clang-format off
+#define DECLARE_FIELD(Class, Name) Class* Name = nullptr;
+#define DECLARE_HANDLER(Name) void Name(TObject* Sender);
+    MAIN_FORM_FIELDS(DECLARE_FIELD)
+    MAIN_FORM_HANDLERS(DECLARE_HANDLER)
+#undef DECLARE_FIELD
+#undef DECLARE_HANDLER
+    // clang-format on
 };
 
 extern TfrmMain* frmMain;

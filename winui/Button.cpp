@@ -1,7 +1,5 @@
 #include "Button.h"
 
-#include "pure/Exceptions.h"
-
 TButton::TButton(TComponent* Owner) : TControl(Owner) {
     SetTabStop(true);
 }
@@ -52,17 +50,4 @@ void TCheckBox::SetChecked(bool checked) {
 void TCheckBox::Notify(WORD code) {
     if (code == BN_CLICKED)
         Click();
-}
-
-bool TCheckBox::SetProperty(const std::string& name, const PropertyValue& value) {
-    if (name == "Checked")
-        SetChecked(BooleanValue(value));
-    else if (name == "State") {
-        const std::string& state = IdentifierValue(value);
-        if (state != "cbChecked" && state != "cbUnchecked")
-            throw EReadError("Unsupported state " + state);
-        SetChecked(state == "cbChecked");
-    } else
-        return TControl::SetProperty(name, value);
-    return true;
 }

@@ -28,8 +28,6 @@ public:
     bool Checked() const;
     void SetChecked(bool checked);
 
-    bool SetProperty(const std::string& name, const PropertyValue& value) override;
-
 protected:
     void FillCreateParams(CreateParams& params) override;
     void AfterCreate() override;

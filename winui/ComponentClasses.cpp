@@ -1,6 +1,7 @@
 #include "ComponentClasses.h"
 
 #include "Button.h"
+#include "ComponentProperties.h"
 #include "Edit.h"
 #include "Label.h"
 #include "Memo.h"
@@ -16,12 +17,15 @@ template <class TClass> TComponent* Create(TComponent& owner) {
 
 } // namespace
 
-TComponent* CreateComponentOfClass(const std::string& className, TComponent& owner) {
-    static const std::map<std::string, TComponent* (*)(TComponent&)> classes = {
-        {"TLabel", Create<TLabel>},   {"TEdit", Create<TEdit>},
-        {"TMemo", Create<TMemo>},     {"TCheckBox", Create<TCheckBox>},
-        {"TButton", Create<TButton>}, {"TThemeManager", Create<TThemeManager>},
+const ComponentClass* FindComponentClass(const std::string& className) {
+    static const std::map<std::string, ComponentClass> classes = {
+        {"TLabel", {Create<TLabel>, LabelProperties()}},
+        {"TEdit", {Create<TEdit>, ControlProperties()}},
+        {"TMemo", {Create<TMemo>, MemoProperties()}},
+        {"TCheckBox", {Create<TCheckBox>, CheckBoxProperties()}},
+        {"TButton", {Create<TButton>, ControlProperties()}},
+        {"TThemeManager", {Create<TThemeManager>, ComponentProperties()}},
     };
     const auto found = classes.find(className);
-    return found == classes.end() ? nullptr : found->second(owner);
+    return found == classes.end() ? nullptr : &found->second;
 }

@@ -1,9 +1,9 @@
-// The component classes that a form description may name.
+// The component classes that a form description may name, each with what it takes.
 #pragma once
 
-#include "pure/Component.h"
+#include "pure/FormReader.h"
 
 #include <string>
 
-// A new component of the named class owned by `owner`, or null for an unknown class.
-TComponent* CreateComponentOfClass(const std::string& className, TComponent& owner);
+// The class of that name, or null for an unknown one.
+const ComponentClass* FindComponentClass(const std::string& className);

@@ -24,51 +24,6 @@ std::map<std::string, WNDPROC>& BaseProcedures() {
     return procedures;
 }
 
-TColor ColorValue(const PropertyValue& value) {
-    if (value.kind == PropertyValue::Kind::Integer)
-        return static_cast<TColor>(IntegerValue(value));
-    const std::string& name = IdentifierValue(value);
-    static const std::map<std::string, TColor> names = {
-        {"clBtnFace", clBtnFace},       {"clWindow", clWindow},
-        {"clWindowText", clWindowText}, {"clActiveCaption", clActiveCaption},
-        {"clBlack", 0x000000},          {"clWhite", 0xFFFFFF}};
-    const auto found = names.find(name);
-    if (found == names.end())
-        throw EReadError("Unknown colour " + name);
-    return found->second;
-}
-
-bool SetFontProperty(TFont& font, const std::string& name, const PropertyValue& value) {
-    if (name == "Font.Name")
-        font.Name = StringValue(value);
-    else if (name == "Font.Height")
-        font.Height = IntegerValue(value);
-    else if (name == "Font.Color")
-        font.Color = ColorValue(value);
-    else if (name == "Font.Charset") {
-        if (value.kind == PropertyValue::Kind::Identifier && value.text == "DEFAULT_CHARSET")
-            font.Charset = DEFAULT_CHARSET;
-        else if (value.kind == PropertyValue::Kind::Identifier && value.text == "ANSI_CHARSET")
-            font.Charset = ANSI_CHARSET;
-        else {
-            const int charset = IntegerValue(value);
-            if (charset < 0 || charset > 255)
-                throw EReadError("Character set out of range");
-            font.Charset = static_cast<BYTE>(charset);
-        }
-    } else if (name == "Font.Style") {
-        font.Underline = false;
-        for (const std::string& style : SetValue(value)) {
-            if (style != "fsUnderline")
-                throw EReadError("Unsupported font style " + style);
-            font.Underline = true;
-        }
-    } else
-        return false;
-    font.Changed();
-    return true;
-}
-
 } // namespace
 
 TControl::TControl(TComponent* Owner) : TComponent(Owner) {}
@@ -266,53 +221,6 @@ HBRUSH TControl::ControlColor(HDC) {
     return nullptr;
 }
 
-bool TControl::SetProperty(const std::string& name, const PropertyValue& value) {
-    if (name == "Left")
-        left_ = IntegerValue(value);
-    else if (name == "Top")
-        top_ = IntegerValue(value);
-    else if (name == "Width")
-        width_ = IntegerValue(value);
-    else if (name == "Height")
-        height_ = IntegerValue(value);
-    else if (name == "Caption" || name == "Text")
-        SetText(StringValue(value));
-    else if (name == "Hint")
-        hint_ = StringValue(value);
-    else if (name == "TabOrder")
-        tabOrder_ = IntegerValue(value);
-    else if (name == "TabStop")
-        tabStop_ = BooleanValue(value);
-    else if (name == "Visible")
-        visible_ = BooleanValue(value);
-    else if (name == "ParentFont")
-        parentFont_ = BooleanValue(value);
-    else if (name == "Align") {
-        const std::string& align = IdentifierValue(value);
-        if (align != "alTop" && align != "alNone")
-            throw EReadError("Unsupported alignment " + align);
-        align_ = align == "alTop" ? alTop : alNone;
-    } else if (name == "Cursor") {
-        const std::string& cursor = IdentifierValue(value);
-        if (cursor != "crHandPoint" && cursor != "crDefault")
-            throw EReadError("Unsupported cursor " + cursor);
-        cursor_ = cursor == "crHandPoint" ? IDC_HAND : nullptr;
-    } else if (name.rfind("Font.", 0) == 0) {
-        // A stored font setting makes the font the control's own, as ParentFont off does.
-        if (!SetFontProperty(OwnFont(), name, value))
-            return false;
-    } else
-        return TComponent::SetProperty(name, value);
-    return true;
-}
-
-bool TControl::SetEvent(const std::string& name, TNotifyEvent handler) {
-    if (name != "OnClick")
-        return false;
-    OnClick = std::move(handler);
-    return true;
-}
-
 bool TControl::PreTranslateMessage(const MSG&) {
     return false;
 }
@@ -339,8 +247,9 @@ LRESULT TControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 return reinterpret_cast<LRESULT>(brush);
         break;
     case WM_SETCURSOR:
-        if (cursor_ && reinterpret_cast<HWND>(wParam) == handle_ && LOWORD(lParam) == HTCLIENT) {
-            ::SetCursor(LoadCursorA(nullptr, cursor_));
+        if (cursor_ == crHandPoint && reinterpret_cast<HWND>(wParam) == handle_ &&
+            LOWORD(lParam) == HTCLIENT) {
+            ::SetCursor(LoadCursorA(nullptr, IDC_HAND));
             return TRUE;
         }
         break;

@@ -16,6 +16,7 @@
 
 enum TAlign { alNone, alTop };
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TCursor { crDefault, crHandPoint };
 
 class TControl : public TComponent {
 public:
@@ -53,16 +54,24 @@ public:
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
 
+    // An aligned control spans its parent's width.
     TAlign Align() const { return align_; }
+    void SetAlign(TAlign align) { align_ = align; }
     int TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int tabOrder) { tabOrder_ = tabOrder; }
     bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
     // Stored only: no window of this program shows pop-up hints.
     const std::string& Hint() const { return hint_; }
+    void SetHint(const std::string& hint) { hint_ = hint; }
+    // The mouse pointer over the control's client area.
+    void SetCursor(TCursor cursor) { cursor_ = cursor; }
 
     // The parent's font unless the control has its own (ParentFont off).
     const TFont& Font() const;
     TFont& OwnFont();
     bool ParentFont() const { return parentFont_; }
+    void SetParentFont(bool parentFont) { parentFont_ = parentFont; }
 
     TNotifyEvent OnClick;
 
@@ -75,9 +84,6 @@ public:
     virtual void AdjustSizeToFont() {}
     // Enter pressed while the control has the focus; true when it did something with it.
     virtual bool PressedByEnter() { return false; }
-
-    bool SetProperty(const std::string& name, const PropertyValue& value) override;
-    bool SetEvent(const std::string& name, TNotifyEvent handler) override;
 
     // The dispatch of every message of this control's window.
     virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -110,7 +116,6 @@ protected:
     virtual HBRUSH ControlColor(HDC dc);
 
     virtual void Click();
-    void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
     // Where the window stands now, with the parent's scrolling and alignment applied.
     virtual RECT WindowRect() const;
     // How far the content of this control is scrolled; children stand that much up and left.
@@ -135,7 +140,7 @@ private:
     std::string hint_;
     bool parentFont_ = true;
     mutable std::unique_ptr<TFont> font_;
-    LPCSTR cursor_ = nullptr;
+    TCursor cursor_ = crDefault;
 };
 
 LRESULT CALLBACK LayerWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,6 +2,7 @@
 
 #include "ApplicationHost.h"
 #include "ComponentClasses.h"
+#include "ComponentProperties.h"
 #include "ModalDisabler.h"
 #include "pure/Exceptions.h"
 #include "pure/Scaling.h"
@@ -31,34 +32,10 @@ RECT MonitorWorkArea(HWND window) {
 
 TForm::TForm(TComponent* Owner) : TControl(Owner) {}
 
-bool TForm::SetProperty(const std::string& name, const PropertyValue& value) {
-    if (name == "Color") {
-        if (IdentifierValue(value) != "clBtnFace")
-            throw EReadError("Unsupported form colour " + value.text);
-        color_ = clBtnFace;
-    } else if (name == "Position") {
-        const std::string& position = IdentifierValue(value);
-        if (position == "poScreenCenter")
-            position_ = poScreenCenter;
-        else if (position == "poDesigned")
-            position_ = poDesigned;
-        else
-            throw EReadError("Unsupported position " + position);
-    } else if (name == "PixelsPerInch") {
-        pixelsPerInch_ = IntegerValue(value);
-        if (pixelsPerInch_ <= 0)
-            throw EReadError("PixelsPerInch must be positive");
-    } else if (name == "TextHeight") {
-        textHeight_ = IntegerValue(value);
-    } else {
-        return TControl::SetProperty(name, value);
-    }
-    return true;
-}
-
 void TForm::ReadDescription() {
     FormReaderClasses classes;
-    classes.create = CreateComponentOfClass;
+    classes.find = FindComponentClass;
+    classes.formProperties = &FormProperties();
     classes.adopt = [this](TComponent& component) {
         if (auto* control = dynamic_cast<TControl*>(&component))
             control->SetParent(this);

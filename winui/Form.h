@@ -22,9 +22,14 @@ public:
     void SetModalResult(int result);
 
     TColor Color() const { return color_; }
+    void SetColor(TColor color) { color_ = color; }
     void SetPosition(TPosition position) { position_ = position; }
     void SetBorderStyle(TBorderStyle style) { borderStyle_ = style; }
     void SetCaption(const std::string& caption) { SetText(caption); }
+    // The screen density and the height of the digit 0 in the form's font that the stored
+    // layout was made for; the form adapts the layout to the screen it shows on.
+    void SetPixelsPerInch(int pixelsPerInch) { pixelsPerInch_ = pixelsPerInch; }
+    void SetTextHeight(int textHeight) { textHeight_ = textHeight; }
 
     // Buttons that Enter and Esc press wherever the focus is.
     void SetDefaultButton(TControl* button) { defaultButton_ = button; }
@@ -33,7 +38,6 @@ public:
     // The keyboard's part of the message loop: Tab, Shift+Tab, Enter and Esc.
     bool PreTranslateMessage(const MSG& message) override;
 
-    bool SetProperty(const std::string& name, const PropertyValue& value) override;
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:

@@ -1,7 +1,6 @@
 #include "Label.h"
 
 #include "Form.h"
-#include "pure/Exceptions.h"
 
 UINT TLabel::DrawFlags() const {
     UINT flags = DT_NOPREFIX | DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE);
@@ -46,21 +45,6 @@ void TLabel::Paint(HDC dc) {
     SetTextColor(dc, ColorToRGB(Font().Color));
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &client, DrawFlags());
     SelectObject(dc, previous);
-}
-
-bool TLabel::SetProperty(const std::string& name, const PropertyValue& value) {
-    if (name != "Alignment")
-        return TControl::SetProperty(name, value);
-    const std::string& alignment = IdentifierValue(value);
-    if (alignment == "taLeftJustify")
-        alignment_ = taLeftJustify;
-    else if (alignment == "taRightJustify")
-        alignment_ = taRightJustify;
-    else if (alignment == "taCenter")
-        alignment_ = taCenter;
-    else
-        throw EReadError("Unknown alignment " + alignment);
-    return true;
 }
 
 LRESULT TLabel::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {

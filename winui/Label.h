@@ -11,9 +11,9 @@ public:
 
     // A word-wrapping label keeps the size it is given and breaks its lines to fit.
     void SetWordWrap(bool wordWrap) { wordWrap_ = wordWrap; }
+    void SetAlignment(TAlignment alignment) { alignment_ = alignment; }
     void AdjustSizeToFont() override;
 
-    bool SetProperty(const std::string& name, const PropertyValue& value) override;
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:

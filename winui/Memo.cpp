@@ -41,19 +41,6 @@ void TMemo::SetLinesText(const std::string& text) {
     SendMessageA(Handle(), EM_SCROLLCARET, 0, 0);
 }
 
-bool TMemo::SetProperty(const std::string& name, const PropertyValue& value) {
-    if (name == "ReadOnly")
-        readOnly_ = BooleanValue(value);
-    else if (name == "WordWrap")
-        wordWrap_ = BooleanValue(value);
-    else if (name == "ScrollBars") {
-        if (IdentifierValue(value) != "ssNone")
-            throw EReadError("Unsupported scroll bars " + value.text);
-    } else
-        return TControl::SetProperty(name, value);
-    return true;
-}
-
 // A read-only edit control asks for the grey of a static one; a memo keeps the window colour.
 HBRUSH TMemo::ControlColor(HDC dc) {
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));

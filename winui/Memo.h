@@ -19,7 +19,10 @@ public:
     void SetCapacity(std::size_t characters);
     std::size_t Capacity() const { return capacity_; }
 
-    bool SetProperty(const std::string& name, const PropertyValue& value) override;
+    // Both take effect when the window is created.
+    void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    void SetWordWrap(bool wordWrap) { wordWrap_ = wordWrap; }
+
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:

@@ -1,19 +1,14 @@
 #include "html_anchors.h"
 
+#include "gumbo_memory.h"
 #include "page_charset.h"
 
 #include <algorithm>
 #include <cctype>
 #include <gumbo.h>
-#include <memory>
 #include <strings.h>
 
 namespace {
-
-struct OutputDeleter {
-    const GumboOptions* options;
-    void operator()(GumboOutput* output) const { gumbo_destroy_output(options, output); }
-};
 
 std::size_t OffsetOf(std::string_view html, const char* pointer) {
     return static_cast<std::size_t>(pointer - html.data());
@@ -102,10 +97,9 @@ void MarkNested(std::vector<Anchor>& anchors, const std::vector<std::size_t>& cl
 } // namespace
 
 PageScan ScanPage(std::string_view html, std::size_t charsetWindow) {
-    GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0; // the parse errors themselves are never read
-    std::unique_ptr<GumboOutput, OutputDeleter> output(
-        gumbo_parse_with_options(&options, html.data(), html.size()), OutputDeleter{&options});
+    GumboMemory memory;
+    const GumboOptions options = memory.Options();
+    const GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
 
     PageScan scan;
     std::vector<std::size_t> closedAt;

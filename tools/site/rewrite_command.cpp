@@ -77,7 +77,7 @@ int RunRewrite(const std::vector<std::string>& args) {
             PrintOut("%s", usage);
             return 0;
         }
-        if (name == "--dry-run")
+        if (name == "--dry-run" && value.empty())
             dryRun = true;
         else if (name == "--fake" && !value.empty())
             options.fakeAddress = value;

@@ -26,16 +26,3 @@ void TComponent::Remove(TComponent* component) {
     components_.erase(std::remove(components_.begin(), components_.end(), component),
                       components_.end());
 }
-
-bool TComponent::SetProperty(const std::string& name, const PropertyValue& value) {
-    // Where a form designer would have put a component that has no window.
-    if (name == "Left" || name == "Top") {
-        IntegerValue(value);
-        return true;
-    }
-    return false;
-}
-
-bool TComponent::SetEvent(const std::string&, TNotifyEvent) {
-    return false;
-}

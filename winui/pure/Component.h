@@ -1,8 +1,6 @@
 // Ownership and names: an owner destroys what it owns when it is destroyed.
 #pragma once
 
-#include "FormDescription.h"
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,12 +27,6 @@ public:
     TComponent* FindComponent(const std::string& name) const;
 
     virtual const char* ClassName() const = 0;
-
-    // Take a stored setting or event handler by name, as a form description names them;
-    // false when this class has no such property or event. A value of the wrong kind
-    // raises EReadError.
-    virtual bool SetProperty(const std::string& name, const PropertyValue& value);
-    virtual bool SetEvent(const std::string& name, TNotifyEvent handler);
 
 private:
     void Insert(TComponent* component) { components_.push_back(component); }

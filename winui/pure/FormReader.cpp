@@ -20,7 +20,7 @@ void FormReader::Read(std::string_view description) {
         Fail(root.line,
              "The description is of class " + root.className + ", not " + form_.ClassName());
     form_.SetName(root.name);
-    SetProperties(form_, root);
+    SetProperties(form_, *classes_.formProperties, root);
     for (const ObjectEntry& child : root.children)
         CreateComponent(child);
 
@@ -35,19 +35,21 @@ void FormReader::CreateComponent(const ObjectEntry& entry) {
     const auto field = published_.fields_.find(entry.name);
     if (field == published_.fields_.end())
         Fail(entry.line, "Unknown field " + entry.name + " of " + form_.ClassName());
-    TComponent* component = classes_.create(entry.className, form_);
-    if (!component)
+    const ComponentClass* componentClass = classes_.find(entry.className);
+    if (!componentClass)
         Fail(entry.line, "Unknown class " + entry.className);
+    TComponent* component = componentClass->create(form_);
     component->SetName(entry.name);
     if (!field->second(component))
         Fail(entry.line, "The field " + entry.name + " cannot hold a " + entry.className);
     classes_.adopt(*component);
-    SetProperties(*component, entry);
+    SetProperties(*component, componentClass->properties, entry);
     if (!entry.children.empty())
         Fail(entry.children.front().line, entry.name + " cannot hold other components");
 }
 
-void FormReader::SetProperties(TComponent& component, const ObjectEntry& entry) {
+void FormReader::SetProperties(TComponent& component, const PropertyTable& properties,
+                               const ObjectEntry& entry) {
     for (const PropertyEntry& property : entry.properties) {
         const std::string where = " of " + entry.name;
         if (IsEventName(property.name)) {
@@ -56,13 +58,13 @@ void FormReader::SetProperties(TComponent& component, const ObjectEntry& entry) 
             const auto handler = published_.handlers_.find(property.value.text);
             if (handler == published_.handlers_.end())
                 Fail(property.line, "Unknown handler " + property.value.text);
-            if (!component.SetEvent(property.name, handler->second))
+            if (!properties.SetEvent(component, property.name, handler->second))
                 Fail(property.line, "Unknown event " + property.name + where);
             continue;
         }
         bool known = false;
         try {
-            known = component.SetProperty(property.name, property.value);
+            known = properties.SetProperty(component, property.name, property.value);
         } catch (const EReadError& error) {
             Fail(property.line,
                  "Invalid value of " + property.name + where + ": " + error.Message());

@@ -4,6 +4,7 @@
 
 #include "Component.h"
 #include "FormDescription.h"
+#include "PropertyTable.h"
 
 #include <functional>
 #include <map>
@@ -35,9 +36,17 @@ private:
     std::map<std::string, TNotifyEvent> handlers_;
 };
 
+// A class that a description may name for a component: how to make one and what it takes.
+struct ComponentClass {
+    TComponent* (*create)(TComponent& owner);
+    const PropertyTable& properties;
+};
+
 struct FormReaderClasses {
-    // A new component of the named class owned by `owner`, or null for an unknown class.
-    std::function<TComponent*(const std::string& className, TComponent& owner)> create;
+    // The class of that name, or null for an unknown one.
+    std::function<const ComponentClass*(const std::string& className)> find;
+    // What the form itself takes.
+    const PropertyTable* formProperties = nullptr;
     // Places a new component on the form.
     std::function<void(TComponent& component)> adopt;
 };
@@ -51,7 +60,8 @@ public:
     void Read(std::string_view description);
 
 private:
-    void SetProperties(TComponent& component, const ObjectEntry& entry);
+    void SetProperties(TComponent& component, const PropertyTable& properties,
+                       const ObjectEntry& entry);
     void CreateComponent(const ObjectEntry& entry);
 
     TComponent& form_;

@@ -162,6 +162,29 @@ async function act(page, action, id, before) {
     return null;
 }
 
+// Each event the script listens for, alone, on its own fresh copy of the first link: the
+// target after it. Run before any action, while the links still carry the decoy.
+const eachEventAlone = (page) =>
+    page.evaluate(() => {
+        const source = document.querySelector('#keyboard-0 a');
+        const events = {
+            mouseover: () => new MouseEvent('mouseover', { bubbles: true }),
+            focusin: () => new FocusEvent('focusin', { bubbles: true }),
+            pointerdown: () => new PointerEvent('pointerdown', { bubbles: true, pointerType: 'touch' }),
+            click: () => new MouseEvent('click', { bubbles: true, cancelable: true }),
+            contextmenu: () => new MouseEvent('contextmenu', { bubbles: true, cancelable: true }),
+        };
+        const found = {};
+        for (const [type, make] of Object.entries(events)) {
+            const link = source.cloneNode(true);
+            source.parentNode.appendChild(link);
+            link.dispatchEvent(make());
+            found[type] = link.href;
+            link.remove();
+        }
+        return found;
+    });
+
 // What one page load found for each link: its state before any action, and per action the
 // target recorded at that moment.
 async function visit(context, base, style, config) {
@@ -170,6 +193,8 @@ async function visit(context, base, style, config) {
     const { page, errors } = await open(context, pageUrl(base, style, config), config.insert);
     const ids = actions.flatMap((action) => Array.from({ length: count }, (_, i) => `${action}-${i}`));
     const before = await readLinks(page, ids);
+    if (style === 'element')
+        result.eachEvent = await eachEventAlone(page);
     for (const action of actions) {
         result.before[action] = before.splice(0, count);
         result.targets[action] = [];
@@ -293,6 +318,9 @@ function judgeModern(config, result, real) {
                      `not ${JSON.stringify(real[i])}`);
         }
     });
+    for (const [type, href] of Object.entries(result.eachEvent))
+        if (href !== real[0])
+            fail(`${config.name}: ${type} alone leaves the target ${JSON.stringify(href)}`);
     for (const problem of result.problems)
         fail(`${config.name}: ${problem}`);
     for (const violation of result.violations)

@@ -1,6 +1,7 @@
 #include "html_anchors.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 namespace {
 
@@ -69,6 +70,33 @@ TEST(ScanPage, DeclaredCharsetFromMetaInTheFirstKilobyte) {
                   .declaredCharset,
               "ISO-8859-1");
     EXPECT_EQ(ScanPage(std::string(1100, ' ') + "<meta charset=windows-1252>").declaredCharset, "");
+}
+
+// Deep nesting on a small stack: a release that recursed once per level would overflow it.
+TEST(ScanPage, DeepNestingOnASmallStack) {
+    struct Job {
+        std::string page;
+        std::size_t anchors = 0;
+    } job;
+    for (int i = 0; i < 30000; ++i)
+        job.page += "<b>";
+    job.page += "<a href=mailto:a@x.org>deep</a>";
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* data) -> void* {
+                      auto* j = static_cast<Job*>(data);
+                      j->anchors = ScanPage(j->page).anchors.size();
+                      return nullptr;
+                  },
+                  &job),
+              0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(job.anchors, 1u);
 }
 
 TEST(MailtoAddress, EverythingAfterTheScheme) {

@@ -10,19 +10,13 @@
 
 namespace {
 
+// Fakes with typed setters, and beside them the tables that a description reads them through.
 class TFakeLabel : public TComponent {
 public:
     using TComponent::TComponent;
     const char* ClassName() const override { return "TFakeLabel"; }
-    bool SetProperty(const std::string& name, const PropertyValue& value) override {
-        if (name == "Caption")
-            caption = StringValue(value);
-        else if (name == "Visible")
-            visible = BooleanValue(value);
-        else
-            return TComponent::SetProperty(name, value);
-        return true;
-    }
+    void SetCaption(const std::string& text) { caption = text; }
+    void SetVisible(bool isVisible) { visible = isVisible; }
 
     std::string caption;
     bool visible = true;
@@ -32,21 +26,8 @@ class TFakeButton : public TComponent {
 public:
     using TComponent::TComponent;
     const char* ClassName() const override { return "TFakeButton"; }
-    bool SetProperty(const std::string& name, const PropertyValue& value) override {
-        if (name == "Caption")
-            caption = StringValue(value);
-        else if (name == "Width")
-            width = IntegerValue(value);
-        else
-            return TComponent::SetProperty(name, value);
-        return true;
-    }
-    bool SetEvent(const std::string& name, TNotifyEvent handler) override {
-        if (name != "OnClick")
-            return TComponent::SetEvent(name, std::move(handler));
-        onClick = std::move(handler);
-        return true;
-    }
+    void SetCaption(const std::string& text) { caption = text; }
+    void SetWidth(int value) { width = value; }
     void Click() {
         if (onClick)
             onClick(this);
@@ -66,18 +47,7 @@ public:
         published.Handler("FormShow", [this](TObject* Sender) { shownBy = Sender; });
     }
     const char* ClassName() const override { return "TFakeForm"; }
-    bool SetProperty(const std::string& name, const PropertyValue& value) override {
-        if (name != "Caption")
-            return TComponent::SetProperty(name, value);
-        caption = StringValue(value);
-        return true;
-    }
-    bool SetEvent(const std::string& name, TNotifyEvent handler) override {
-        if (name != "OnShow")
-            return TComponent::SetEvent(name, std::move(handler));
-        onShow = std::move(handler);
-        return true;
-    }
+    void SetCaption(const std::string& text) { caption = text; }
     void btnOkClick(TObject* Sender) { clickedBy.push_back(Sender); }
 
     TPublished published;
@@ -89,6 +59,29 @@ public:
     TObject* shownBy = nullptr;
 };
 
+void IgnorePosition(TComponent&, const PropertyValue& value) {
+    IntegerValue(value);
+}
+
+const PropertyTable positioned(nullptr,
+                               {{"Left", Bind(IgnorePosition)}, {"Top", Bind(IgnorePosition)}});
+const PropertyTable labelProperties(&positioned,
+                                    {{"Caption", Bind(&TFakeLabel::SetCaption, StringValue)},
+                                     {"Visible", Bind(&TFakeLabel::SetVisible, BooleanValue)}});
+const PropertyTable buttonProperties(&positioned,
+                                     {{"Caption", Bind(&TFakeButton::SetCaption, StringValue)},
+                                      {"Width", Bind(&TFakeButton::SetWidth, IntegerValue)}},
+                                     {{"OnClick", BindEvent(&TFakeButton::onClick)}});
+const PropertyTable formProperties(&positioned,
+                                   {{"Caption", Bind(&TFakeForm::SetCaption, StringValue)}},
+                                   {{"OnShow", BindEvent(&TFakeForm::onShow)}});
+
+template <class TClass> TComponent* Create(TComponent& owner) {
+    return new TClass(&owner);
+}
+const ComponentClass fakeLabelClass{Create<TFakeLabel>, labelProperties};
+const ComponentClass fakeButtonClass{Create<TFakeButton>, buttonProperties};
+
 struct Adoption {
     TComponent* component;
     std::string name;
@@ -98,13 +91,14 @@ class FormReaderTest : public testing::Test {
 protected:
     void Read(const std::string& description) {
         FormReaderClasses classes;
-        classes.create = [](const std::string& className, TComponent& owner) -> TComponent* {
+        classes.find = [](const std::string& className) -> const ComponentClass* {
             if (className == "TFakeLabel")
-                return new TFakeLabel(&owner);
+                return &fakeLabelClass;
             if (className == "TFakeButton")
-                return new TFakeButton(&owner);
+                return &fakeButtonClass;
             return nullptr;
         };
+        classes.formProperties = &formProperties;
         classes.adopt = [this](TComponent& component) {
             adopted.push_back({&component, component.Name()});
         };
