@@ -1,8 +1,8 @@
 # The release: what a Windows user downloads, one zip per processor (`--target package`).
 # It holds, in one folder of its own name, the programs stripped by CPack, the script that
-# pages with modern links include, the README as text and the licence.
-install(TARGETS Mirevox mirevox-link RUNTIME DESTINATION .)
-install(FILES linkcode/script/mirevox-link.js DESTINATION .)
+# pages with modern links include (installed beside mirevox-link), the README as text and
+# the licence.
+install(TARGETS Mirevox RUNTIME DESTINATION ${MIREVOX_PROGRAM_DESTINATION})
 install(FILES README.md DESTINATION . RENAME README.txt)
 install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 

@@ -103,9 +103,11 @@ constexpr std::array<Option, 9> options = {{
 }};
 
 std::string Usage() {
-    std::string usage = "usage: mirevox-link [OPTION]... REAL-ADDRESS FAKE-ADDRESS LINK-TEXT\n"
-                        "       mirevox-link --print-script\n"
-                        "Prints the link code for the three texts, followed by a line feed.\n";
+    std::string usage =
+        "usage: mirevox-link [OPTION]... REAL-ADDRESS FAKE-ADDRESS LINK-TEXT\n"
+        "       mirevox-link --print-script\n"
+        "       mirevox-link rewrite|check [OPTION]... PATH...  (see their --help)\n"
+        "Prints the link code for the three texts, followed by a line feed.\n";
     for (const Option& option : options)
         usage.append("  ").append(option.help).append("\n");
     usage += "  --                      the arguments after it are texts, even with leading --\n";

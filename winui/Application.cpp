@@ -38,7 +38,7 @@ HICON LoadProgramIcon(int size) {
 // The system's standard application icon: shared, so it is never destroyed.
 HICON StandardIcon(int size) {
     return static_cast<HICON>(
-        LoadImageA(nullptr, MAKEINTRESOURCEA(32512), IMAGE_ICON, size, size, LR_SHARED));
+        LoadImageA(nullptr, IDI_APPLICATION, IMAGE_ICON, size, size, LR_SHARED));
 }
 
 struct OwnedWindowSearch {

@@ -27,7 +27,7 @@ public:
         // Opened with an owner: EmptyClipboard fails on Windows for a clipboard opened
         // without one.
         if (!OpenClipboardBriefly(ApplicationHost::Current().OwnerWindow()))
-            throw EClipboardException("Cannot open clipboard");
+            throw EClipboardException("Cannot open clipboard", GetLastError());
     }
     ~OpenedClipboard() { CloseClipboard(); }
     OpenedClipboard(const OpenedClipboard&) = delete;
@@ -39,21 +39,22 @@ public:
 void TClipboard::SetAsText(const std::string& text) {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
     if (!memory)
-        throw EOutOfResources("Out of memory");
+        throw EOutOfResources("Out of memory", GetLastError());
     void* bytes = GlobalLock(memory);
     if (!bytes) {
+        const DWORD error = GetLastError();
         GlobalFree(memory);
-        throw EOutOfResources("Out of memory");
+        throw EOutOfResources("Out of memory", error);
     }
     std::memcpy(bytes, text.c_str(), text.size() + 1);
     GlobalUnlock(memory);
     try {
         OpenedClipboard clipboard;
         if (!EmptyClipboard())
-            throw EClipboardException("Cannot open clipboard");
+            throw EClipboardException("Cannot open clipboard", GetLastError());
         // Once SetClipboardData succeeds the system owns the memory.
         if (!SetClipboardData(CF_TEXT, memory))
-            throw EClipboardException("Cannot put the text on the clipboard");
+            throw EClipboardException("Cannot put the text on the clipboard", GetLastError());
     } catch (...) {
         GlobalFree(memory);
         throw;

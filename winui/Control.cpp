@@ -60,7 +60,7 @@ void TControl::DestroyHandle() {
         DestroyWindow(handle_);
 }
 
-WNDPROC TControl::DefaultProcedure(const CreateParams& params) {
+WNDPROC TControl::RegisterClassAndFindDefaultProcedure(const CreateParams& params) {
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -69,7 +69,7 @@ WNDPROC TControl::DefaultProcedure(const CreateParams& params) {
 
     if (params.baseClass) {
         if (!GetClassInfoExA(nullptr, params.baseClass, &windowClass))
-            throw EOutOfResources("Error creating window class");
+            throw EOutOfResources("Error creating window class", GetLastError());
         BaseProcedures()[params.className] = windowClass.lpfnWndProc;
         windowClass.style &= ~static_cast<UINT>(CS_GLOBALCLASS);
     } else {
@@ -81,12 +81,12 @@ WNDPROC TControl::DefaultProcedure(const CreateParams& params) {
     windowClass.hInstance = instance;
     windowClass.lpszClassName = params.className;
     if (!RegisterClassExA(&windowClass))
-        throw EOutOfResources("Error creating window class");
+        throw EOutOfResources("Error creating window class", GetLastError());
     return params.baseClass ? BaseProcedures()[params.className] : DefWindowProcA;
 }
 
 void TControl::CreateWnd(const CreateParams& params) {
-    defaultProcedure_ = DefaultProcedure(params);
+    defaultProcedure_ = RegisterClassAndFindDefaultProcedure(params);
     const RECT rect = WindowRect();
     HMENU id = nullptr;
     if (parent_) {
@@ -98,8 +98,10 @@ void TControl::CreateWnd(const CreateParams& params) {
     CreateWindowExA(params.exStyle, params.className, text_.c_str(), style, rect.left, rect.top,
                     rect.right - rect.left, rect.bottom - rect.top, params.parent, id,
                     GetModuleHandleA(nullptr), this);
-    if (!handle_)
-        throw EOutOfResources("Error creating window " + Name());
+    if (!handle_) {
+        const DWORD error = GetLastError();
+        throw EOutOfResources("Error creating window " + Name(), error);
+    }
 }
 
 void TControl::AfterCreate() {
@@ -173,8 +175,10 @@ std::string TControl::Text() const {
 
 void TControl::SetText(const std::string& text) {
     text_ = text;
-    if (handle_ && !SetWindowTextA(handle_, text.c_str()))
-        throw EOutOfResources("Cannot set the text of " + Name());
+    if (handle_ && !SetWindowTextA(handle_, text.c_str())) {
+        const DWORD error = GetLastError();
+        throw EOutOfResources("Cannot set the text of " + Name(), error);
+    }
 }
 
 void TControl::SetVisible(bool visible) {

@@ -125,7 +125,9 @@ private:
     friend LRESULT CALLBACK LayerWindowProcedure(HWND, UINT, WPARAM, LPARAM);
     void Attach(HWND window);
     void Detach();
-    WNDPROC DefaultProcedure(const CreateParams& params);
+    // Registers our class on first use (a superclass takes the system class's look) and
+    // returns the procedure that messages go on to: the system class's, or DefWindowProc.
+    WNDPROC RegisterClassAndFindDefaultProcedure(const CreateParams& params);
 
     HWND handle_ = nullptr;
     WNDPROC defaultProcedure_ = DefWindowProcA;

@@ -63,7 +63,7 @@ private:
 
 TMessageForm::TMessageForm(TComponent* Owner, const std::string& message, TMsgDlgType,
                            TMsgDlgButtons buttons)
-    : TForm(Owner), icon_(LoadIconA(nullptr, MAKEINTRESOURCEA(32516))) { // IDI_ASTERISK
+    : TForm(Owner), icon_(LoadIconA(nullptr, IDI_INFORMATION)) {
     SetBorderStyle(bsDialog);
     SetPosition(poActiveMonitorCenter);
     SetCaption("Information");

@@ -13,15 +13,17 @@ namespace {
 
 std::string_view DescriptionResource(const char* name) {
     const HMODULE module = GetModuleHandleA(nullptr);
-    HRSRC resource = FindResourceA(module, name, MAKEINTRESOURCEA(10)); // RT_RCDATA
+    HRSRC resource = FindResourceA(module, name, RT_RCDATA);
     HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
     const void* data = loaded ? LockResource(loaded) : nullptr;
-    if (!data)
-        throw EReadError(std::string("Form description ") + name + " not found");
+    if (!data) {
+        const DWORD error = GetLastError();
+        throw EReadError(std::string("Form description ") + name + " not found", error);
+    }
     return {static_cast<const char*>(data), SizeofResource(module, resource)};
 }
 
-RECT MonitorWorkArea(HWND window) {
+RECT WholeMonitorOf(HWND window) {
     MONITORINFO info{};
     info.cbSize = sizeof info;
     GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &info);
@@ -96,7 +98,7 @@ void TForm::ApplyPosition() {
         return;
     if (position_ == poActiveMonitorCenter) {
         HWND active = GetActiveWindow();
-        area = MonitorWorkArea(active ? active : ApplicationHost::Current().OwnerWindow());
+        area = WholeMonitorOf(active ? active : ApplicationHost::Current().OwnerWindow());
     }
     const int left = std::max<int>(area.left, area.left + (area.right - area.left - Width()) / 2);
     const int top = std::max<int>(area.top, area.top + (area.bottom - area.top - Height()) / 2);

@@ -45,8 +45,10 @@ HFONT TFont::Handle() const {
         logFont.lfQuality = DEFAULT_QUALITY;
         lstrcpynA(logFont.lfFaceName, Name.c_str(), LF_FACESIZE);
         HFONT font = CreateFontIndirectA(&logFont);
-        if (!font)
-            throw EOutOfResources("Cannot create font " + Name);
+        if (!font) {
+            const DWORD error = GetLastError();
+            throw EOutOfResources("Cannot create font " + Name, error);
+        }
         handle_.reset(font);
     }
     return handle_.get();
@@ -59,7 +61,7 @@ class ScreenContext {
 public:
     explicit ScreenContext(const TFont& font) : dc_(GetDC(nullptr)) {
         if (!dc_)
-            throw EOutOfResources("Cannot get the screen's device context");
+            throw EOutOfResources("Cannot get the screen's device context", GetLastError());
         previous_ = SelectObject(dc_, font.Handle());
     }
     ~ScreenContext() {

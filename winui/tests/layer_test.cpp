@@ -1,6 +1,6 @@
 // The layer's own behaviour under Wine: ownership, form creation, the failure barrier in the
-// window procedure, the loop's pre-translation, the idle work, the memo's capacity and the
-// wait cursor.
+// window procedure, the loop's pre-translation, the idle work, the memo's capacity, the
+// wait cursor and the system's error codes that failures keep.
 #include "winui/Application.h"
 #include "winui/Button.h"
 #include "winui/Form.h"
@@ -141,6 +141,48 @@ TEST_F(LayerTest, AFailureInTheIdleWorkGoesToTheFailureHandler) {
     Application.OnIdle = nullptr;
     EXPECT_EQ(idle, 1);
     EXPECT_FALSE(Application.Terminated());
+}
+
+// A control that extends a system class that does not exist: its class cannot be made.
+class UnmakeableControl : public TControl {
+public:
+    using TControl::TControl;
+    const char* ClassName() const override { return "UnmakeableControl"; }
+
+protected:
+    void FillCreateParams(CreateParams& params) override {
+        params.className = ClassName();
+        params.baseClass = "NoSuchSystemClass";
+    }
+};
+
+// A form whose description the test program does not carry.
+class UndescribedForm : public TForm {
+public:
+    explicit UndescribedForm(TComponent* Owner) : TForm(Owner) { ReadDescription(); }
+    const char* ClassName() const override { return "UndescribedForm"; }
+};
+
+TEST_F(LayerTest, AFailedSystemCallKeepsItsErrorCodeBesideTheUnchangedText) {
+    UnmakeableControl control(nullptr);
+    try {
+        control.Handle();
+        FAIL() << "no failure";
+    } catch (const EOutOfResources& failure) {
+        EXPECT_EQ(failure.Message(), "Error creating window class");
+        EXPECT_EQ(failure.SystemError(), static_cast<unsigned long>(ERROR_CLASS_DOES_NOT_EXIST));
+    }
+    try {
+        UndescribedForm form(nullptr);
+        FAIL() << "no failure";
+    } catch (const EReadError& failure) {
+        EXPECT_EQ(failure.Message(), "Form description UndescribedForm not found");
+        // No resources at all, none of that type, or none of that name.
+        const unsigned long code = failure.SystemError();
+        EXPECT_TRUE(code == ERROR_RESOURCE_DATA_NOT_FOUND ||
+                    code == ERROR_RESOURCE_TYPE_NOT_FOUND || code == ERROR_RESOURCE_NAME_NOT_FOUND)
+            << code;
+    }
 }
 
 // A form that takes one private message in the loop's pre-translation and counts what
