@@ -5,6 +5,7 @@
 #include "ComponentProperties.h"
 #include "ModalDisabler.h"
 #include "pure/Exceptions.h"
+#include "pure/FormReader.h"
 #include "pure/Scaling.h"
 
 #include <algorithm>

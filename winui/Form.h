@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Control.h"
-#include "pure/FormReader.h"
+#include "pure/Published.h"
 
 enum TPosition { poDesigned, poScreenCenter, poActiveMonitorCenter };
 enum TBorderStyle { bsSizeable, bsDialog };
