@@ -191,7 +191,8 @@ std::string BuildModernLinkCode(const ModernLink& link) {
         RequireUtf8(*link.fallback, "fallback text");
     RequireUtf8(link.extraAttributes, "attribute text");
     const std::string_view real = TrimmedText(link.realAddress);
-    if (real.empty())
+    // The address before any query: a target of headers alone ("?subject=...") names no one.
+    if (TrimmedText(real.substr(0, real.find('?'))).empty())
         throw std::invalid_argument("the real address is empty");
     const std::string_view fake = TrimmedText(link.fakeAddress);
     const std::string_view text = TrimmedText(link.linkText);

@@ -21,6 +21,11 @@ if [ -n "$missing" ]; then
     # shellcheck disable=SC2086
     apt-get install -y -qq -o DPkg::Lock::Timeout=600 $missing
 fi
+# The browser automation library runs on Node.js 20 or later; Debian 12's own is 18.
+if ! node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 20 ? 0 : 1)'; then
+    echo "install-deps.sh: Node.js 20 or later is needed for the browser tests (found $(node --version))" >&2
+    exit 1
+fi
 if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
     npm ci --no-audit --no-fund --loglevel=error
 fi

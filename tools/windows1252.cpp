@@ -43,6 +43,10 @@ int ByteOf(char32_t character) {
 
 } // namespace
 
+char32_t Windows1252Character(unsigned char byte) {
+    return byte >= 0x80 && byte < 0xa0 ? block80[byte - 0x80u] : byte;
+}
+
 std::variant<std::string, Unmapped> ToWindows1252(std::string_view text) {
     std::string bytes;
     bytes.reserve(text.size());

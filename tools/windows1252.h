@@ -1,9 +1,13 @@
-// The windows-1252 code page, the 8-bit text of the window's pages, from UTF-8.
+// The windows-1252 code page, the 8-bit text of the window's pages and of older web pages:
+// each byte's character, and the bytes of UTF-8 text.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <variant>
+
+// The character a windows-1252 byte stands for.
+char32_t Windows1252Character(unsigned char byte);
 
 // A character that windows-1252 has no byte for.
 struct Unmapped {

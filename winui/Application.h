@@ -70,8 +70,8 @@ public:
     void Open(int showRequest);
     void Close();
 
-    // The one thread joins a single-threaded apartment, as the shell asks of its callers, once.
-    void JoinApartment();
+    // Joined at the first need, not at start: loading COM delayed every start.
+    void JoinApartment() override;
 
 private:
     bool ProcessMessage();

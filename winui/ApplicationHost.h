@@ -1,7 +1,8 @@
 // What the controls and forms need of the application, without knowing it: the window that
 // owns every form's window, the failure handler that the window procedure hands failures
-// to, the message loop that a modal form turns, and the application's say on a form's close
-// and minimise requests (the main form's end the program and go to the taskbar). It sits
+// to, the message loop that a modal form turns, the application's say on a form's close
+// and minimise requests (the main form's end the program and go to the taskbar), and the
+// apartment the shell asks for. It sits
 // below the controls; the one application object installs itself as the host.
 #pragma once
 
@@ -25,6 +26,8 @@ public:
     // True when the application took the request itself, as it does for its main form.
     virtual bool CloseForm(TForm& form) = 0;
     virtual bool MinimizeForm(TForm& form) = 0;
+    // The one thread joins a single-threaded apartment, as the shell asks of its callers, once.
+    virtual void JoinApartment() = 0;
 
 protected:
     ApplicationHost() { current_ = this; }

@@ -11,7 +11,8 @@ namespace {
 
 // The object behind each of the layer's windows. Every message looks its object up here; a
 // window property would cost a round trip to the window server under Wine for each one, and
-// creating the main window sends hundreds of messages.
+// creating the main window sends hundreds of messages. The layer's windows all live on the
+// one user-interface thread, so the table needs no lock.
 std::unordered_map<HWND, TControl*>& BoundObjects() {
     static std::unordered_map<HWND, TControl*> objects;
     return objects;
@@ -277,10 +278,15 @@ LRESULT CALLBACK LayerWindowProcedure(HWND window, UINT message, WPARAM wParam, 
         control = static_cast<TControl*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
         control->Attach(window);
     }
+    LRESULT result = 0;
     try {
-        return control->WndProc(message, wParam, lParam);
+        result = control->WndProc(message, wParam, lParam);
     } catch (...) {
         ApplicationHost::Current().HandleException(control);
-        return 0;
     }
+    // The window is gone whatever its handler did; the system may hand its handle to a new
+    // window, which must not find this object.
+    if (message == WM_NCDESTROY && TControl::FromHandle(window) == control)
+        control->Detach();
+    return result;
 }

@@ -1,13 +1,13 @@
 #include "Shell.h"
 
-#include "Application.h"
+#include "ApplicationHost.h"
 #include "SystemLibrary.h"
 
 #include <windows.h>
 
 void ShellOpen(const char* target) {
     // Extensions that the shell hands the target to may run through COM.
-    Application.JoinApartment();
+    ApplicationHost::Current().JoinApartment();
     using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
     static const auto shellExecute =
         SystemProcedure<ShellExecuteFunction>("shell32.dll", "ShellExecuteA");

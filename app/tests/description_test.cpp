@@ -142,6 +142,9 @@ TEST(AppDescription, HasTheMainFormWithItsTextsAndLinkStyle) {
     EXPECT_EQ(root.name, "frmMain");
     EXPECT_EQ(root.className, "TfrmMain");
     EXPECT_EQ(TextOf(root, "Caption"), "Mirevox " MIREVOX_SHORT_VERSION);
+    // The short form the caption and the About box show, as the build derives it from the
+    // project's version 1.0.0.0: two digits after the point.
+    EXPECT_STREQ(MIREVOX_SHORT_VERSION, "1.00");
     ASSERT_EQ(root.children.size(), 14u);
     for (std::size_t i = 0; i < root.children.size(); ++i)
         EXPECT_TRUE(root.children[i].children.empty()) << i;

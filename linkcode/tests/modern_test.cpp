@@ -165,20 +165,21 @@ TEST_P(ModernLinkBadInput, ThrowsAOneLineMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModernLinkBadInput,
-    testing::Values(BadLink{{"", "f", "t", std::nullopt, {}}, "the real address is empty"},
-                    BadLink{{" \t\r\n", "f", "t", std::nullopt, {}}, "the real address is empty"},
-                    BadLink{{"a\xff@x", "f", "t", std::nullopt, {}},
-                            "the real address is not valid UTF-8 (byte 2)"},
-                    BadLink{{"a@x", "\xc3", "t", std::nullopt, {}},
-                            "the fake address is not valid UTF-8 (byte 1)"},
-                    BadLink{{"a@x", "f", "t\xed\xa0\x80", std::nullopt, {}},
-                            "the link text is not valid UTF-8 (byte 2)"},
-                    BadLink{{"a@x", "f", "t", "\xc0\xaf", {}},
-                            "the fallback text is not valid UTF-8 (byte 1)"},
-                    BadLink{{"a@x", "f", "t", std::nullopt, " x=\"\xfe\""},
-                            "the attribute text is not valid UTF-8 (byte 5)"},
-                    BadLink{{"a@x?subject=s", "f", "t", "write to a@x", {}},
-                            "the fallback text holds the real address"}));
+    testing::Values(
+        BadLink{{"", "f", "t", std::nullopt, {}}, "the real address is empty"},
+        BadLink{{" \t\r\n", "f", "t", std::nullopt, {}}, "the real address is empty"},
+        BadLink{{"?subject=hi", "f", "t", std::nullopt, {}}, "the real address is empty"},
+        BadLink{{"a\xff@x", "f", "t", std::nullopt, {}},
+                "the real address is not valid UTF-8 (byte 2)"},
+        BadLink{{"a@x", "\xc3", "t", std::nullopt, {}},
+                "the fake address is not valid UTF-8 (byte 1)"},
+        BadLink{{"a@x", "f", "t\xed\xa0\x80", std::nullopt, {}},
+                "the link text is not valid UTF-8 (byte 2)"},
+        BadLink{{"a@x", "f", "t", "\xc0\xaf", {}}, "the fallback text is not valid UTF-8 (byte 1)"},
+        BadLink{{"a@x", "f", "t", std::nullopt, " x=\"\xfe\""},
+                "the attribute text is not valid UTF-8 (byte 5)"},
+        BadLink{{"a@x?subject=s", "f", "t", "write to a@x", {}},
+                "the fallback text holds the real address"}));
 
 TEST(ModernLinkScript, IsTheShippedFileByteForByte) {
     std::ifstream file(MIREVOX_LINK_SCRIPT, std::ios::binary);

@@ -1,5 +1,7 @@
 #include "html_anchors.h"
 
+#include "linkcode/text_checks.h"
+
 #include "gumbo_memory.h"
 #include "page_charset.h"
 
@@ -165,11 +167,7 @@ PageScan ScanPage(std::string_view html, std::size_t charsetWindow) {
 }
 
 std::optional<std::string_view> MailtoAddress(std::string_view href) {
-    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    while (!href.empty() && isBlank(href.front()))
-        href.remove_prefix(1);
-    while (!href.empty() && isBlank(href.back()))
-        href.remove_suffix(1);
+    href = TrimmedText(href);
     constexpr std::string_view scheme = "mailto:";
     if (href.size() < scheme.size() || strncasecmp(href.data(), scheme.data(), scheme.size()) != 0)
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "rendered_page.h"
 
+#include "linkcode/mailto.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -25,14 +27,10 @@ std::string FileUrl(const std::string& path) {
     std::string url = "file://";
     for (const char character : absolute) {
         const auto c = static_cast<unsigned char>(character);
-        if (std::isalnum(c) || std::strchr("/-._~", character) != nullptr) {
+        if (std::isalnum(c) || std::strchr("/-._~", character) != nullptr)
             url += character;
-        } else {
-            static constexpr char hex[] = "0123456789ABCDEF";
-            url += '%';
-            url += hex[c >> 4];
-            url += hex[c & 15];
-        }
+        else
+            AppendPercentEncodedByte(url, c);
     }
     return url;
 }

@@ -3,6 +3,8 @@
 #include "site_commands.h"
 #include "site_files.h"
 
+#include "linkcode/text_checks.h"
+
 #include <cstdio>
 #include <map>
 
@@ -88,6 +90,8 @@ int RunRewrite(const std::vector<std::string>& args) {
     }
     if (line.paths.empty())
         return UsageError("rewrite: no PATH given", usage);
+    if (FirstInvalidUtf8(options.fakeAddress) != std::string::npos)
+        return UsageError("rewrite: the --fake address is not valid UTF-8", usage);
 
     Totals totals;
     const bool ok = ForEachPage(line.paths, [&](const std::string& path) {

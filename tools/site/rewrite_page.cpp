@@ -69,11 +69,14 @@ std::string ClassicElement(const ParsedPage& page, const Anchor& anchor, std::st
     std::string element;
     if (page.view) {
         std::string realBytes;
+        std::string fakeBytes;
         std::string keptBytes;
         if (!Utf8AsWindows1252(real, realBytes))
             throw std::invalid_argument("the address has characters windows-1252 pages lack");
+        if (!Utf8AsWindows1252(fake, fakeBytes))
+            throw std::invalid_argument("the decoy has characters windows-1252 pages lack");
         Utf8AsWindows1252(kept, keptBytes); // came from windows-1252 bytes: always succeeds
-        element = BuildLinkCode(realBytes, fake, linkText, ItemUnit::Byte);
+        element = BuildLinkCode(realBytes, fakeBytes, linkText, ItemUnit::Byte);
         kept = keptBytes;
     } else {
         element = BuildLinkCode(real, fake, linkText, ItemUnit::Utf8Character);

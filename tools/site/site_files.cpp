@@ -1,5 +1,7 @@
 #include "site_files.h"
 
+#include "text_bytes.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -14,9 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool IsHtmlName(const fs::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = Lowercase(path.extension().string());
     return extension == ".html" || extension == ".htm";
 }
 

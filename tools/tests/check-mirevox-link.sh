@@ -161,6 +161,8 @@ mirevox --print-script a b c
 expect_wrong_use "--print-script with texts" "^mirevox-link: --print-script takes no texts"
 mirevox --style=modern "" f t
 expect_refused "modern with an empty real address" 2 "^mirevox-link: the real address is empty$"
+mirevox --style=modern --subject=hi "" f t
+expect_refused "modern with headers but no real address" 2 "^mirevox-link: the real address is empty$"
 mirevox --style=modern --fallback=me@x me@x f t
 expect_refused "fallback with the real address" 2 "^mirevox-link: the fallback text holds the real address$"
 mirevox --fallback=x a f t

@@ -108,6 +108,30 @@ TEST_F(LayerTest, AFailureInAHandlerStopsAtTheWindowProcedure) {
     EXPECT_EQ(clicks, 1);
 }
 
+// A form whose own handling of its window's last message fails.
+class FailingAtTheEndForm : public TestForm {
+public:
+    using TestForm::TestForm;
+
+protected:
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_NCDESTROY)
+            throw EAbort("silent");
+        return TestForm::WndProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(LayerTest, AWindowsObjectIsForgottenWithItsWindowEvenWhenItsLastHandlingFails) {
+    FailingAtTheEndForm form(nullptr);
+    const HWND window = form.Handle();
+    ASSERT_EQ(TControl::FromHandle(window), &form);
+    DestroyWindow(window);
+    // The system may give the handle to a new window, which must not find this object, nor
+    // the object destroy that window in its turn.
+    EXPECT_EQ(TControl::FromHandle(window), nullptr);
+    EXPECT_FALSE(form.HandleAllocated());
+}
+
 TEST_F(LayerTest, IdleWorkRunsOnceEachTimeTheQueueRunsEmpty) {
     MSG pending;
     while (PeekMessageA(&pending, nullptr, 0, 0, PM_REMOVE)) {

@@ -38,6 +38,23 @@ TEST(RewritePage, Utf8PagesGetOneItemPerCharacter) {
     EXPECT_NE(page.content.find("'\xC3\xA9'"), std::string::npos);
 }
 
+TEST(RewritePage, EightBitPagesGetTheDecoyInTheirOwnBytes) {
+    RewriteOptions options = Classic();
+    options.fakeAddress = "\xC3\xA9t\xC3\xA9@x.invalid"; // arguments are UTF-8
+    const PageRewrite page =
+        RewritePage("<meta charset=windows-1252><a href=mailto:me@x.org>Me</a>", options);
+    ASSERT_EQ(page.rewritten, 1u);
+    EXPECT_EQ(page.content, "<meta charset=windows-1252>" +
+                                BuildLinkCode("me@x.org", "\xE9t\xE9@x.invalid", "Me"));
+
+    options.fakeAddress = "\xE4\xB8\xAD@x.invalid"; // a character windows-1252 lacks
+    const PageRewrite lacking =
+        RewritePage("<meta charset=windows-1252><a href=mailto:me@x.org>Me</a>", options);
+    EXPECT_EQ(lacking.rewritten, 0u);
+    ASSERT_EQ(lacking.leftAlone.size(), 1u);
+    EXPECT_EQ(lacking.leftAlone[0].reason, "the decoy has characters windows-1252 pages lack");
+}
+
 TEST(RewritePage, ModernTakesTheTextTheVisitorSawAndKeepsAttributes) {
     RewriteOptions modern = Classic();
     modern.style = LinkStyle::Modern;
