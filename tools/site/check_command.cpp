@@ -1,6 +1,7 @@
 #include "address_finders.h"
 #include "command_options.h"
 #include "rendered_page.h"
+#include "rewrite_page.h"
 #include "site_commands.h"
 #include "site_files.h"
 #include "text_bytes.h"
@@ -58,8 +59,10 @@ bool CheckFile(const CheckSettings& settings, const std::string& path, Counts& c
         return false;
     }
     ++counts.read;
-    std::vector<FoundAddress> found = FindPlain(bytes);
-    for (std::vector<FoundAddress> part : {FindDecoded(bytes), FindAssembled(bytes)})
+    // Read as the browser reads it, so that every address is reported in UTF-8.
+    const std::string text = PageTextAsUtf8(bytes);
+    std::vector<FoundAddress> found = FindPlain(text);
+    for (std::vector<FoundAddress> part : {FindDecoded(text), FindAssembled(text)})
         found.insert(found.end(), part.begin(), part.end());
     if (!settings.browser.empty()) {
         std::vector<FoundAddress> rendered = Rendered(settings, path);

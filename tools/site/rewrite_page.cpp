@@ -148,3 +148,10 @@ PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options) {
         result.content = Splice(bytes, replacements);
     return result;
 }
+
+std::string PageTextAsUtf8(std::string_view bytes) {
+    ParsedPage page;
+    if (!ParsePage(bytes, page).empty() || !page.view)
+        return std::string(bytes);
+    return page.view->text;
+}

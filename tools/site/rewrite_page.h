@@ -28,3 +28,7 @@ struct PageRewrite {
 };
 
 PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options);
+
+// The page's text as UTF-8, as a browser reads it: an 8-bit page's bytes converted, any other
+// page as it is. Lines stay where they were, so findings in it name the file's lines.
+std::string PageTextAsUtf8(std::string_view bytes);
