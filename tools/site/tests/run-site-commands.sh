@@ -106,6 +106,24 @@ cmp -s "$fixture/site/index.html" "$work/site/index.html" || fail "read-only pag
 cmp -s "$fixture/golden-classic/crlf.htm" "$work/site/crlf.htm" || fail "other pages not done"
 ls -A "$work/site" | grep -q mirevox && fail "a temporary file was left behind"
 
+# A page that cannot be read is reported and kept; rewrite does the other pages and gives 1,
+# check gives 2.
+rm -rf "$work/site"
+cp -R "$fixture/site" "$work/site"
+chmod 000 "$work/site/sub/plain.html"
+(cd "$work" && $as_user "$tool" rewrite site) >"$work/unreadable.out" 2>"$work/unreadable.err"
+got=$?
+[ "$got" = 1 ] || fail "unreadable page, rewrite: exit code $got, expected 1"
+grep -q "^mirevox-link: cannot read site/sub/plain.html: Permission denied$" "$work/unreadable.err" ||
+    fail "unreadable page not reported by rewrite: $(cat "$work/unreadable.err")"
+cmp -s "$fixture/golden-classic/crlf.htm" "$work/site/crlf.htm" || fail "unreadable page: other pages not done"
+(cd "$work" && $as_user "$tool" check site) >"$work/unreadable.out" 2>"$work/unreadable.err"
+got=$?
+[ "$got" = 2 ] || fail "unreadable page, check: exit code $got, expected 2"
+grep -q "^mirevox-link: cannot read site/sub/plain.html: Permission denied$" "$work/unreadable.err" ||
+    fail "unreadable page not reported by check: $(cat "$work/unreadable.err")"
+chmod 644 "$work/site/sub/plain.html"
+
 # The progress line: none for 300 files, a line each tenth of the way for more.
 mkdir -p "$work/many"
 i=0
