@@ -147,7 +147,7 @@ void CheckElement(std::string_view real, std::string_view fake, std::string_view
         element = BuildModernLinkCode({real, fake, text, fallback, {}});
     } catch (const std::invalid_argument& error) {
         const bool bad = !IsValid(real) || !IsValid(fake) || !IsValid(text) ||
-                         (fallback && !IsValid(*fallback)) || TrimmedText(real).empty() ||
+                         (fallback && !IsValid(*fallback)) || TrimmedText(address).empty() ||
                          (fallback && !address.empty() &&
                           WithoutControls(*fallback).find(address) != std::string::npos);
         if (!bad)
