@@ -43,14 +43,25 @@ struct DocumentText {
             text += '\n';
     }
 
-    unsigned LineOf(std::size_t offset) const {
-        const auto piece =
-            std::upper_bound(pieces.begin(), pieces.end(), offset,
-                             [](std::size_t at, const Piece& p) { return at < p.offset; }) -
-            1;
-        return piece->line + static_cast<unsigned>(std::count(
-                                 text.begin() + static_cast<std::ptrdiff_t>(piece->offset),
-                                 text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+    // The lines of `offsets` in increasing order, counted in one pass over the text.
+    std::vector<unsigned> LinesOf(const std::vector<std::size_t>& offsets) const {
+        std::vector<unsigned> lines;
+        std::size_t piece = 0;
+        std::size_t counted = pieces.front().offset;
+        unsigned line = pieces.front().line;
+        for (const std::size_t offset : offsets) {
+            while (piece + 1 < pieces.size() && pieces[piece + 1].offset <= offset) {
+                ++piece;
+                counted = pieces[piece].offset;
+                line = pieces[piece].line;
+            }
+            line += static_cast<unsigned>(
+                std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
+                           text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+            counted = offset;
+            lines.push_back(line);
+        }
+        return lines;
     }
 };
 
@@ -107,7 +118,12 @@ std::vector<FoundAddress> FindDomText(std::string_view html) {
     std::vector<FoundAddress> found;
     if (document.pieces.empty())
         return found;
-    for (AddressAt& at : AddressesIn(document.text))
-        found.push_back({document.LineOf(at.offset), std::move(at.address), Technique::DomText});
+    std::vector<AddressAt> addresses = AddressesIn(document.text);
+    std::vector<std::size_t> offsets;
+    for (const AddressAt& at : addresses)
+        offsets.push_back(at.offset);
+    const std::vector<unsigned> lines = document.LinesOf(offsets);
+    for (std::size_t i = 0; i < addresses.size(); ++i)
+        found.push_back({lines[i], std::move(addresses[i].address), Technique::DomText});
     return found;
 }

@@ -110,6 +110,8 @@ TEST(FindStatically, WhatSimpleHarvestersFind) {
         {"<p>wb<wbr>r@real.org</p>", {"1: r@real.org (plain)", "1: wbr@real.org (dom-text)"}},
         {"<p>one</p>\n<p>t&#119;<b>o</b>@real<i>.org</i></p>", {"2: two@real.org (dom-text)"}},
         {"<p>Name</p><p>me@real.org</p>", {"1: me@real.org (plain)"}},
+        {"<pre>\na<b>@</b>real.org\n\nb<i>@</i>real.org</pre>\n<p>c<b>@</b>real.org</p>",
+         {"2: a@real.org (dom-text)", "4: b@real.org (dom-text)", "5: c@real.org (dom-text)"}},
         {"<a href=\"data:text/plain;base64,YjY0QHJlYWwub3Jn\">x</a>", {"1: b64@real.org (base64)"}},
         {"<iframe src=\"data:text/html;charset=utf-8;base64,"
          "PGEgaHJlZj0ibWFpbHRvOmh0bWw2NEByZWFsLm9yZyI+eDwvYT4=\"></iframe>",
