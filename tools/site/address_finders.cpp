@@ -32,13 +32,16 @@ bool IsUnicodePunctuation(std::uint32_t code) {
 }
 
 // The length of the letter or digit at `i`: 1 in ASCII, the UTF-8 sequence's for a letter of
-// another script, 0 for anything else.
+// another script, 0 for anything else. A byte that is not UTF-8 (a page in an encoding not
+// decoded) is taken for a letter, as harvesters that read bytes take it.
 std::size_t LetterLength(std::string_view text, std::size_t i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80)
         return std::isalnum(c) ? 1 : 0;
     const std::size_t length = Utf8SequenceLength(text.substr(i, 4));
-    return length > 0 && !IsUnicodePunctuation(CodePoint(text.substr(i), length)) ? length : 0;
+    if (length == 0)
+        return 1;
+    return IsUnicodePunctuation(CodePoint(text.substr(i), length)) ? 0 : length;
 }
 
 // RFC 5322 allows these in a local part (`o'brien`, `a&b`, `x"y`); an address neither starts
@@ -64,9 +67,9 @@ std::size_t LocalStart(std::string_view text, std::size_t from, std::size_t at) 
             ++i;
             continue;
         }
-        const std::size_t length = LetterLength(text, i);
-        i += std::max<std::size_t>(length, 1);
-        if (length == 0)
+        const bool letter = LetterLength(text, i) > 0;
+        i += std::max<std::size_t>(Utf8SequenceLength(text.substr(i, 4)), 1);
+        if (!letter)
             begin = i;
     }
     while (begin < at && IsInnerLocalPunctuation(text[begin]))

@@ -26,6 +26,7 @@ TEST(AddressesIn, RealWorldShapes) {
         {"\"..eve@x.org..\"", {"eve@x.org"}},
         {"logo@2x.png 2x, a@b.c, @x.org, f@-x.org, g@x.1org, h@x", {}},
         {"jos\xC3\xA9@caf\xC3\xA9.fr", {"jos\xC3\xA9@caf\xC3\xA9.fr"}},
+        {"ren\xE9@x.org", {"ren\xE9@x.org"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Addresses(c.text), c.expected) << c.text;
