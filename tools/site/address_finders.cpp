@@ -23,7 +23,7 @@ std::uint32_t CodePoint(std::string_view text, std::size_t length) {
 }
 
 // Punctuation, spaces and symbols of Unicode: they end a word as ASCII punctuation does
-// ("info@x.org\u2019s", "\u00ABme@x.org\u00BB").
+// (a right single quotation mark after `info@x.org`, guillemets around `me@x.org`).
 bool IsUnicodePunctuation(std::uint32_t code) {
     return code < 0xC0 || code == 0xD7 || code == 0xF7 || (code >= 0x2000 && code < 0x2C00) ||
            (code >= 0x2E00 && code < 0x2E80) || (code >= 0x3000 && code < 0x3040) ||
@@ -99,7 +99,7 @@ bool IsFileExtension(std::string_view name) {
 }
 
 // A top-level domain: ASCII letters, its punycode form (`xn--p1ai`) or letters of another
-// script only (`\u0440\u0444`).
+// script only (Cyrillic `.rf`).
 bool IsTopLevelName(std::string_view name) {
     const auto isAlpha = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
     if (Lowercase(name.substr(0, 4)) == "xn--")

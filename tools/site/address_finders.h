@@ -37,7 +37,7 @@ struct AddressAt {
 // script, digits, dots, underscores, plus signs, hyphens and the punctuation RFC 5322 allows
 // inside (`o'brien`, `a&b`, `x"y`); a domain of at least two labels of letters, digits and
 // hyphens, ending in a top-level name of ASCII letters that is not a file name extension
-// (`logo@2x.png`), its punycode form or letters of another script (`xn--p1ai`, `\u0440\u0444`);
+// (`logo@2x.png`), its punycode form or letters of another script (`xn--p1ai`, Cyrillic `.rf`);
 // punctuation around it, Unicode's included, is not part of it.
 std::vector<AddressAt> AddressesIn(std::string_view text);
 
