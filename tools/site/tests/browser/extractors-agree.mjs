@@ -116,25 +116,29 @@ function serve(folder) {
     return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// The four texts a harvester reads from a page.
+// What a harvester reads from one frame's document: its text and its attributes' values.
+function documentReading() {
+    const attributes = [];
+    for (const element of document.querySelectorAll('*'))
+        for (const attribute of element.attributes)
+            attributes.push(attribute.value);
+    return {
+        charset: document.characterSet,
+        text: `${document.documentElement.textContent}\n${document.body ? document.body.innerText : ''}`,
+        attributes: attributes.join('\n'),
+    };
+}
+
+// The four texts a harvester reads from a page, its frames' documents (`data:` ones too)
+// counted in.
 async function readings(page, url, bytes) {
     await page.goto(url, { waitUntil: 'load', timeout: 15000 });
-    const dom = await page.evaluate(() => {
-        const attributes = [];
-        for (const element of document.querySelectorAll('*'))
-            for (const attribute of element.attributes)
-                attributes.push(attribute.value);
-        return {
-            charset: document.characterSet,
-            text: `${document.documentElement.textContent}\n${document.body ? document.body.innerText : ''}`,
-            attributes: attributes.join('\n'),
-        };
-    });
+    const frames = await Promise.all(page.frames().map((frame) => frame.evaluate(documentReading)));
     return {
         raw: bytes.toString('utf8'),
-        decoded: new TextDecoder(dom.charset).decode(bytes),
-        'dom text': dom.text,
-        attributes: dom.attributes,
+        decoded: new TextDecoder(frames[0].charset).decode(bytes),
+        'dom text': frames.map((frame) => frame.text).join('\n'),
+        attributes: frames.map((frame) => frame.attributes).join('\n'),
     };
 }
 
