@@ -8,13 +8,22 @@
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+// The length of the blank at `i`, 0 for none: spaces and tabs, and the no-break space that
+// keeps a spelled-out address on one line, as a character or a reference.
+std::size_t BlankLength(std::string_view text, std::size_t i) {
+    if (i >= text.size())
+        return 0;
+    if (text[i] == ' ' || text[i] == '\t')
+        return 1;
+    for (std::string_view noBreak : {"\xC2\xA0", "&nbsp;", "&#160;", "&#xA0;"})
+        if (text.substr(i, noBreak.size()) == noBreak)
+            return noBreak.size();
+    return 0;
 }
 
 std::size_t SkipBlanks(std::string_view text, std::size_t i) {
-    while (i < text.size() && IsBlank(text[i]))
-        ++i;
+    while (const std::size_t length = BlankLength(text, i))
+        i += length;
     return i;
 }
 
@@ -65,13 +74,13 @@ Separator SeparatorAt(std::string_view text, std::size_t i, std::string_view wor
         return {SkipBlanks(text, j + 1), true, false};
     }
     const std::size_t after = j + word.size();
-    if (j > i && WordAt(text, j, word) && after < text.size() && IsBlank(text[after]))
+    if (j > i && WordAt(text, j, word) && BlankLength(text, after) > 0)
         return {SkipBlanks(text, after), true, true};
     return {};
 }
 
 std::size_t NameEnd(std::string_view text, std::size_t i) {
-    while (i < text.size() && IsNameByte(text[i]))
+    while (i < text.size() && IsNameByte(text[i]) && BlankLength(text, i) == 0)
         ++i;
     return i;
 }
@@ -85,7 +94,7 @@ std::vector<FoundAddress> FindSpelledOut(std::string_view bytes) {
     const std::vector<std::size_t> starts = LineStarts(bytes);
     std::vector<FoundAddress> found;
     for (std::size_t i = 1; i < bytes.size(); ++i) {
-        if (!IsLocalByte(bytes[i - 1]) || IsLocalByte(bytes[i]))
+        if (!IsLocalByte(bytes[i - 1]) || (IsLocalByte(bytes[i]) && BlankLength(bytes, i) == 0))
             continue;
         const Separator at = SeparatorAt(bytes, i, "at", '@', false);
         if (at.end == 0)

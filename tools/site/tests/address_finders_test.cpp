@@ -127,6 +127,8 @@ TEST(FindStatically, WhatSimpleHarvestersFind) {
           "1: info@xn--e1afmkfd.xn--p1ai (plain)"}},
         {"<p>support [at] gartenbau-klein [dot] de</p>",
          {"1: support@gartenbau-klein.de (spelled-out)"}},
+        {"<p>info&nbsp;[at]&nbsp;real&nbsp;[dot]&nbsp;org, web\xC2\xA0(at)\xC2\xA0real.org</p>",
+         {"1: info@real.org (spelled-out)", "1: web@real.org (spelled-out)"}},
         {"sales (at) shop.real.org, help{AT}real{DOT}org, team at real dot org, me [@] real.org",
          {"1: sales@shop.real.org (spelled-out)", "1: help@real.org (spelled-out)",
           "1: team@real.org (spelled-out)", "1: me@real.org (spelled-out)"}},
