@@ -50,6 +50,17 @@ bool IsInnerLocalPunctuation(char c) {
     return std::string_view(".'\"&!*~$").find(c) != std::string_view::npos;
 }
 
+bool IsWordByte(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80 ||
+           c == '_';
+}
+
+// Within a name, a quote, an apostrophe or an ampersand stands between two letters or digits;
+// next to other punctuation it belongs to code (`'a'+'b@x.org'`), not to an address.
+bool IsBetweenLetters(std::string_view text, std::size_t i) {
+    return i > 0 && i + 1 < text.size() && IsWordByte(text[i - 1]) && IsWordByte(text[i + 1]);
+}
+
 // Bytes from 0x80 up may belong to letters of other scripts: the local part found by going
 // back over them is checked letter by letter afterwards.
 bool MayBeLocalByte(char c) {
@@ -64,6 +75,8 @@ std::size_t LocalStart(std::string_view text, std::size_t from, std::size_t at) 
         --begin;
     for (std::size_t i = begin; i < at;) {
         if (static_cast<unsigned char>(text[i]) < 0x80) {
+            if (text[i] != '.' && IsInnerLocalPunctuation(text[i]) && !IsBetweenLetters(text, i))
+                begin = i + 1;
             ++i;
             continue;
         }

@@ -142,6 +142,9 @@ TEST(FindStatically, WhatSimpleHarvestersFind) {
         {"<input value=\"a@real.org\"><a href=\"?to=b@real.org\">'c@real.org'</a>",
          {"1: a@real.org (plain)", "1: b@real.org (plain)", "1: c@real.org (plain)"}},
         {"<script>x = \"a\"+\"@real.org\";</script>", {"1: a@real.org (assembled)"}},
+        {"<script>x = 'a'+'b@real.org', y = \"c\"+\"d@real.org\";</script>",
+         {"1: b@real.org (plain)", "1: d@real.org (plain)", "1: ab@real.org (assembled)",
+          "1: cd@real.org (assembled)"}},
         // False alarms that must stay quiet.
         {"<img srcset=\"logo@2x.png 2x, logo@3x.webp 3x\">", {}},
         {"<style>@import url(a.css); @media screen { } @font-face { font-family: x; }</style>", {}},
