@@ -3,6 +3,7 @@
 // together again.
 #include "address_finders.h"
 #include "gumbo_memory.h"
+#include "text_bytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -111,11 +112,16 @@ DocumentText TextOf(const GumboNode* root) {
 } // namespace
 
 std::vector<FoundAddress> FindDomText(std::string_view html) {
+    std::vector<FoundAddress> found;
+    // The document's text holds an @ only where the source has one or a reference to one: a
+    // page without either is not parsed again.
+    if (html.find('@') == std::string_view::npos && html.find("&#") == std::string_view::npos &&
+        Lowercase(html).find("&commat") == std::string::npos)
+        return found;
     GumboMemory memory;
     const GumboOptions options = memory.Options();
     const GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
     const DocumentText document = TextOf(output->document);
-    std::vector<FoundAddress> found;
     if (document.pieces.empty())
         return found;
     std::vector<AddressAt> addresses = AddressesIn(document.text);

@@ -108,6 +108,8 @@ TEST(FindStatically, WhatSimpleHarvestersFind) {
          {"1: css@real.org (css-escape)"}},
         {"<p>tag<span>@</span>real.org</p>", {"1: tag@real.org (dom-text)"}},
         {"<p>cmt<!-- -->@real.org</p>", {"1: cmt@real.org (dom-text)"}},
+        {"<p>ref<!-- -->&#64;real.org, ent<b>&commat;</b>real.org</p>",
+         {"1: ref@real.org (dom-text)", "1: ent@real.org (dom-text)"}},
         {"<p>wb<wbr>r@real.org</p>", {"1: r@real.org (plain)", "1: wbr@real.org (dom-text)"}},
         {"<p>one</p>\n<p>t&#119;<b>o</b>@real<i>.org</i></p>", {"2: two@real.org (dom-text)"}},
         {"<p>Name</p><p>me@real.org</p>", {"1: me@real.org (plain)"}},
