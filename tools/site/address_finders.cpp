@@ -2,25 +2,103 @@
 
 #include "text_bytes.h"
 
+#include "linkcode/utf8.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <utility>
 
 namespace {
 
-// Bytes from 0x80 up stand for letters of other scripts (internationalised addresses).
-bool IsLetterOrDigit(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80;
+// The code point of the well-formed UTF-8 sequence of `length` bytes at the start of `text`.
+std::uint32_t CodePoint(std::string_view text, std::size_t length) {
+    static constexpr unsigned char leadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    std::uint32_t code = static_cast<unsigned char>(text[0]) & leadMask[length];
+    for (std::size_t i = 1; i < length; ++i)
+        code = code << 6 | (static_cast<unsigned char>(text[i]) & 0x3F);
+    return code;
 }
 
-bool IsLocalCharacter(char c) {
-    return IsLetterOrDigit(c) || c == '.' || c == '_' || c == '+' || c == '-';
+// Punctuation, spaces and symbols of Unicode: they end a word as ASCII punctuation does
+// (a right single quotation mark after `info@x.org`, guillemets around `me@x.org`).
+bool IsUnicodePunctuation(std::uint32_t code) {
+    return code < 0xC0 || code == 0xD7 || code == 0xF7 || (code >= 0x2000 && code < 0x2C00) ||
+           (code >= 0x2E00 && code < 0x2E80) || (code >= 0x3000 && code < 0x3040) ||
+           (code >= 0xFE30 && code < 0xFE50) || (code >= 0xFF00 && code < 0xFF10) ||
+           (code >= 0xFF1A && code < 0xFF21) || code == 0xFEFF || code >= 0xFFF0;
 }
 
-bool IsLabelCharacter(char c) {
-    return IsLetterOrDigit(c) || c == '-';
+// The length of the letter or digit at `i`: 1 in ASCII, the UTF-8 sequence's for a letter of
+// another script, 0 for anything else. A byte that is not UTF-8 (a page in an encoding not
+// decoded) is taken for a letter, as harvesters that read bytes take it.
+std::size_t LetterLength(std::string_view text, std::size_t i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80)
+        return std::isalnum(c) ? 1 : 0;
+    const std::size_t length = Utf8SequenceLength(text.substr(i, 4));
+    if (length == 0)
+        return 1;
+    return IsUnicodePunctuation(CodePoint(text.substr(i), length)) ? 0 : length;
+}
+
+// RFC 5322 allows these in a local part (`o'brien`, `a&b`, `x"y`); an address neither starts
+// nor ends with them, so quotes around an address stay outside it.
+bool IsInnerLocalPunctuation(char c) {
+    return std::string_view(".'\"&!*~$").find(c) != std::string_view::npos;
+}
+
+bool IsWordByte(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80 ||
+           c == '_';
+}
+
+// Within a name, a quote, an apostrophe or an ampersand stands between two letters or digits;
+// next to other punctuation it belongs to code (`'a'+'b@x.org'`), not to an address.
+bool IsBetweenLetters(std::string_view text, std::size_t i) {
+    return i > 0 && i + 1 < text.size() && IsWordByte(text[i - 1]) && IsWordByte(text[i + 1]);
+}
+
+// Bytes from 0x80 up may belong to letters of other scripts: the local part found by going
+// back over them is checked letter by letter afterwards.
+bool MayBeLocalByte(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80 ||
+           c == '_' || c == '+' || c == '-' || IsInnerLocalPunctuation(c);
+}
+
+// The start of the local part that ends at `at`, not before `from`; `at` for none.
+std::size_t LocalStart(std::string_view text, std::size_t from, std::size_t at) {
+    std::size_t begin = at;
+    while (begin > from && MayBeLocalByte(text[begin - 1]))
+        --begin;
+    for (std::size_t i = begin; i < at;) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            if (text[i] != '.' && IsInnerLocalPunctuation(text[i]) && !IsBetweenLetters(text, i))
+                begin = i + 1;
+            ++i;
+            continue;
+        }
+        const bool letter = LetterLength(text, i) > 0;
+        i += std::max<std::size_t>(Utf8SequenceLength(text.substr(i, 4)), 1);
+        if (!letter)
+            begin = i;
+    }
+    while (begin < at && IsInnerLocalPunctuation(text[begin]))
+        ++begin;
+    return begin < at && !IsInnerLocalPunctuation(text[at - 1]) ? begin : at;
+}
+
+// The end of the domain label that starts at `i`.
+std::size_t LabelEnd(std::string_view text, std::size_t i) {
+    while (i < text.size()) {
+        const std::size_t length = text[i] == '-' ? 1 : LetterLength(text, i);
+        if (length == 0)
+            break;
+        i += length;
+    }
+    return i;
 }
 
 // Names of files such as `logo@2x.png` in a srcset: no top-level domain has these names.
@@ -33,43 +111,37 @@ bool IsFileExtension(std::string_view name) {
     return false;
 }
 
+// A top-level domain: ASCII letters, its punycode form (`xn--p1ai`) or letters of another
+// script only (Cyrillic `.rf`).
+bool IsTopLevelName(std::string_view name) {
+    const auto isAlpha = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    if (Lowercase(name.substr(0, 4)) == "xn--")
+        return name.size() > 4 && std::all_of(name.begin() + 4, name.end(), [](char c) {
+                   return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+               });
+    if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) != 0; }))
+        return true;
+    return name.size() >= 2 && std::all_of(name.begin(), name.end(), isAlpha) &&
+           !IsFileExtension(name);
+}
+
 // The end of the domain that starts at `at`, or `at` itself when there is none.
 std::size_t DomainEnd(std::string_view text, std::size_t at) {
     std::size_t end = at;
     std::size_t labels = 0;
     std::size_t lastLabel = at;
     for (std::size_t i = at;;) {
-        std::size_t j = i;
-        while (j < text.size() && IsLabelCharacter(text[j]))
-            ++j;
+        const std::size_t j = LabelEnd(text, i);
         if (j == i || text[i] == '-' || text[j - 1] == '-')
             break;
         ++labels;
         lastLabel = i;
         end = j;
-        if (j + 1 >= text.size() || text[j] != '.' || !IsLabelCharacter(text[j + 1]))
+        if (j + 1 >= text.size() || text[j] != '.' || LabelEnd(text, j + 1) == j + 1)
             break;
         i = j + 1;
     }
-    if (labels < 2 || end - lastLabel < 2)
-        return at;
-    for (std::size_t i = lastLabel; i < end; ++i)
-        if (!std::isalpha(static_cast<unsigned char>(text[i])))
-            return at;
-    return IsFileExtension(text.substr(lastLabel, end - lastLabel)) ? at : end;
-}
-
-std::vector<std::size_t> LineStarts(std::string_view bytes) {
-    std::vector<std::size_t> starts{0};
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\n')
-            starts.push_back(i + 1);
-    return starts;
-}
-
-unsigned LineOf(const std::vector<std::size_t>& starts, std::size_t offset) {
-    return static_cast<unsigned>(std::upper_bound(starts.begin(), starts.end(), offset) -
-                                 starts.begin());
+    return labels >= 2 && IsTopLevelName(text.substr(lastLabel, end - lastLabel)) ? end : at;
 }
 
 // A numeric reference "&#...;" at `at`: its length (0 for none) and code point.
@@ -214,10 +286,33 @@ const char* TechniqueName(Technique technique) {
         return "decoded";
     case Technique::Assembled:
         return "assembled";
+    case Technique::ScriptEscape:
+        return "script-escape";
+    case Technique::CssEscape:
+        return "css-escape";
+    case Technique::Base64:
+        return "base64";
+    case Technique::SpelledOut:
+        return "spelled-out";
+    case Technique::DomText:
+        return "dom-text";
     case Technique::Rendered:
         return "rendered";
     }
     return "";
+}
+
+std::vector<std::size_t> LineStarts(std::string_view bytes) {
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\n')
+            starts.push_back(i + 1);
+    return starts;
+}
+
+unsigned LineOf(const std::vector<std::size_t>& starts, std::size_t offset) {
+    return static_cast<unsigned>(std::upper_bound(starts.begin(), starts.end(), offset) -
+                                 starts.begin());
 }
 
 std::vector<AddressAt> AddressesIn(std::string_view text) {
@@ -225,12 +320,8 @@ std::vector<AddressAt> AddressesIn(std::string_view text) {
     std::size_t searchFrom = 0;
     for (std::size_t at = text.find('@'); at != std::string_view::npos;
          at = text.find('@', at + 1)) {
-        std::size_t begin = at;
-        while (begin > searchFrom && IsLocalCharacter(text[begin - 1]))
-            --begin;
-        while (begin < at && text[begin] == '.')
-            ++begin;
-        if (begin == at || text[at - 1] == '.' || at - begin > 64)
+        const std::size_t begin = LocalStart(text, searchFrom, at);
+        if (begin == at || at - begin > 64)
             continue;
         const std::size_t end = DomainEnd(text, at + 1);
         if (end == at + 1)
@@ -294,7 +385,9 @@ std::vector<FoundAddress> FindPlain(std::string_view bytes) {
     return found;
 }
 
-std::vector<FoundAddress> FindDecoded(std::string_view bytes) {
+std::vector<FoundAddress> FindInDecodedLines(std::string_view bytes, std::string_view markers,
+                                             std::string (*decode)(std::string_view),
+                                             Technique how) {
     std::vector<FoundAddress> found;
     unsigned line = 1;
     for (std::size_t begin = 0; begin <= bytes.size(); ++line) {
@@ -302,12 +395,19 @@ std::vector<FoundAddress> FindDecoded(std::string_view bytes) {
         if (end == std::string_view::npos)
             end = bytes.size();
         const std::string_view text = bytes.substr(begin, end - begin);
-        if (text.find_first_of("&%") != std::string_view::npos)
-            for (AddressAt& at : AddressesIn(PercentDecode(DecodeCharacterReferences(text))))
-                found.push_back({line, std::move(at.address), Technique::Decoded});
+        if (text.find_first_of(markers) != std::string_view::npos)
+            for (AddressAt& at : AddressesIn(decode(text)))
+                found.push_back({line, std::move(at.address), how});
         begin = end + 1;
     }
     return found;
+}
+
+std::vector<FoundAddress> FindDecoded(std::string_view bytes) {
+    return FindInDecodedLines(
+        bytes, "&%",
+        [](std::string_view text) { return PercentDecode(DecodeCharacterReferences(text)); },
+        Technique::Decoded);
 }
 
 std::vector<FoundAddress> FindAssembled(std::string_view bytes) {
@@ -319,7 +419,8 @@ std::vector<FoundAddress> FindAssembled(std::string_view bytes) {
             std::string joined;
             for (const Literal& piece : run)
                 joined += piece.text;
-            for (AddressAt& at : AddressesIn(joined))
+            // A target written with %40 and the like is decoded by the browser's mail client.
+            for (AddressAt& at : AddressesIn(PercentDecode(joined)))
                 AddFound(found, starts, run.front().begin, std::move(at.address),
                          Technique::Assembled);
         }
@@ -338,6 +439,17 @@ std::vector<FoundAddress> FindAssembled(std::string_view bytes) {
         run.push_back(std::move(literal));
     }
     finishRun();
+    return found;
+}
+
+std::vector<FoundAddress> FindStatically(std::string_view text) {
+    std::vector<FoundAddress> found;
+    for (auto finder : {FindPlain, FindDecoded, FindAssembled, FindScriptEscaped, FindCssEscaped,
+                        FindBase64, FindSpelledOut, FindDomText}) {
+        std::vector<FoundAddress> part = finder(text);
+        found.insert(found.end(), std::make_move_iterator(part.begin()),
+                     std::make_move_iterator(part.end()));
+    }
     return found;
 }
 

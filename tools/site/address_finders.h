@@ -7,7 +7,18 @@
 #include <string_view>
 #include <vector>
 
-enum class Technique { Plain, Decoded, Assembled, Rendered };
+// In the order in which findings on one line are preferred.
+enum class Technique {
+    Plain,
+    Decoded,
+    Assembled,
+    ScriptEscape,
+    CssEscape,
+    Base64,
+    SpelledOut,
+    DomText,
+    Rendered
+};
 
 const char* TechniqueName(Technique technique);
 
@@ -22,10 +33,12 @@ struct AddressAt {
     std::string address;
 };
 
-// Every e-mail address in `text` as harvesters match them: local parts of letters (any byte
-// from 0x80 up counts as one), digits, dots, underscores, plus signs and hyphens; a domain of
-// at least two labels ending in a top-level name of ASCII letters that is not a file name
-// extension (`logo@2x.png`); punctuation around it is not part of it.
+// Every e-mail address in UTF-8 `text` as harvesters match them: local parts of letters of any
+// script, digits, dots, underscores, plus signs, hyphens and the punctuation RFC 5322 allows
+// inside (`o'brien`, `a&b`, `x"y`); a domain of at least two labels of letters, digits and
+// hyphens, ending in a top-level name of ASCII letters that is not a file name extension
+// (`logo@2x.png`), its punycode form or letters of another script (`xn--p1ai`, Cyrillic `.rf`);
+// punctuation around it, Unicode's included, is not part of it.
 std::vector<AddressAt> AddressesIn(std::string_view text);
 
 // HTML character references decoded: decimal and hex (with or without the semicolon) and the
@@ -34,6 +47,15 @@ std::string DecodeCharacterReferences(std::string_view text);
 
 // %XX sequences decoded; anything else, a stray % included, as it is.
 std::string PercentDecode(std::string_view text);
+
+// Where each line of `bytes` starts, and the line (from 1) of an offset.
+std::vector<std::size_t> LineStarts(std::string_view bytes);
+unsigned LineOf(const std::vector<std::size_t>& starts, std::size_t offset);
+
+// The addresses in `decode(line)` for each line that holds one of the `markers`.
+std::vector<FoundAddress> FindInDecodedLines(std::string_view bytes, std::string_view markers,
+                                             std::string (*decode)(std::string_view),
+                                             Technique how);
 
 // The addresses in the bytes as served.
 std::vector<FoundAddress> FindPlain(std::string_view bytes);
@@ -45,6 +67,31 @@ std::vector<FoundAddress> FindDecoded(std::string_view bytes);
 // The addresses spelled out in script as runs of short quoted strings joined by commas or
 // plus signs: arrays of single characters, 'name' + '@' + 'host.org' and the like.
 std::vector<FoundAddress> FindAssembled(std::string_view bytes);
+
+// The addresses after JavaScript and JSON string escapes are decoded (`\u0040`, `\u{40}`,
+// `\x40`), line by line.
+std::vector<FoundAddress> FindScriptEscaped(std::string_view bytes);
+
+// The addresses after CSS escapes are decoded (`\40 `, `\000040`), line by line.
+std::vector<FoundAddress> FindCssEscaped(std::string_view bytes);
+
+// The addresses in base64 text that a browser decodes: `data:` URIs (`;base64,`) and string
+// literals passed to `atob(...)`.
+std::vector<FoundAddress> FindBase64(std::string_view bytes);
+
+// The addresses spelled out for people: `name [at] host [dot] org`, with `(at)`, `{at}`,
+// `<at>`, `[@]` and the like, dots written or spelled; a bare ` at ` counts only with at
+// least one spelled ` dot `, so that prose such as "visit us at host.org" stays quiet.
+std::vector<FoundAddress> FindSpelledOut(std::string_view bytes);
+
+// The addresses in the text of the document as a harvester reading the DOM's text sees it:
+// character references decoded, comments left out, the text of inline elements such as
+// <span>, <b> and <wbr> joined with its neighbours, block elements kept apart. Each finding
+// has the line on which the address starts.
+std::vector<FoundAddress> FindDomText(std::string_view html);
+
+// Every technique above but rendering, in one list (not merged).
+std::vector<FoundAddress> FindStatically(std::string_view text);
 
 // One finding per line and address (letter case aside), the earliest technique in
 // `Technique` order kept, sorted by line. Rendered findings stand only for addresses that no

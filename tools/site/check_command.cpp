@@ -61,9 +61,7 @@ bool CheckFile(const CheckSettings& settings, const std::string& path, Counts& c
     ++counts.read;
     // Read as the browser reads it, so that every address is reported in UTF-8.
     const std::string text = PageTextAsUtf8(bytes);
-    std::vector<FoundAddress> found = FindPlain(text);
-    for (std::vector<FoundAddress> part : {FindDecoded(text), FindAssembled(text)})
-        found.insert(found.end(), part.begin(), part.end());
+    std::vector<FoundAddress> found = FindStatically(text);
     if (!settings.browser.empty()) {
         std::vector<FoundAddress> rendered = Rendered(settings, path);
         found.insert(found.end(), rendered.begin(), rendered.end());

@@ -26,6 +26,7 @@ TEST(AddressesIn, RealWorldShapes) {
         {"\"..eve@x.org..\"", {"eve@x.org"}},
         {"logo@2x.png 2x, a@b.c, @x.org, f@-x.org, g@x.1org, h@x", {}},
         {"jos\xC3\xA9@caf\xC3\xA9.fr", {"jos\xC3\xA9@caf\xC3\xA9.fr"}},
+        {"ren\xE9@x.org", {"ren\xE9@x.org"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Addresses(c.text), c.expected) << c.text;
@@ -79,6 +80,84 @@ TEST(Finders, AttributesAndProseAreNotAssembled) {
                         "<p class=\"x\" id=\"y\"><script>x = ['me', '@x.org']"),
               Strings{"me@x.org"});
     EXPECT_EQ(Assembled("<img alt=\"me\" title=\"@x.org\">"), Strings{});
+}
+
+std::vector<std::string> Described(const std::vector<FoundAddress>& findings) {
+    std::vector<std::string> described;
+    for (const FoundAddress& finding : findings)
+        described.push_back(std::to_string(finding.line) + ": " + finding.address + " (" +
+                            TechniqueName(finding.how) + ")");
+    return described;
+}
+
+// What a short harvester finds in each page (text extraction of the DOM, a string, CSS or
+// base64 decoder, an extractor that reads spelled-out separators), and what must stay quiet.
+TEST(FindStatically, WhatSimpleHarvestersFind) {
+    const struct {
+        const char* page;
+        Strings expected;
+    } cases[] = {
+        {"<script>var a = \"me\\u0040real.org\";</script>", {"1: me@real.org (script-escape)"}},
+        {"<script>var a = 'me\\x40real.org';</script>", {"1: me@real.org (script-escape)"}},
+        {"<script>var a = `me\\u{40}real.org`;</script>", {"1: me@real.org (script-escape)"}},
+        {"<script type=\"application/ld+json\">\n{\"email\": \"ld\\u0040real.org\"}</script>",
+         {"2: ld@real.org (script-escape)"}},
+        {"<style>.c::after { content: \"css\\40 real.org\"; }</style>",
+         {"1: css@real.org (css-escape)"}},
+        {"<style>.c::after { content: \"css\\000040real.org\"; }</style>",
+         {"1: css@real.org (css-escape)"}},
+        {"<p>tag<span>@</span>real.org</p>", {"1: tag@real.org (dom-text)"}},
+        {"<p>cmt<!-- -->@real.org</p>", {"1: cmt@real.org (dom-text)"}},
+        {"<p>ref<!-- -->&#64;real.org, ent<b>&commat;</b>real.org</p>",
+         {"1: ref@real.org (dom-text)", "1: ent@real.org (dom-text)"}},
+        {"<p>wb<wbr>r@real.org</p>", {"1: r@real.org (plain)", "1: wbr@real.org (dom-text)"}},
+        {"<p>one</p>\n<p>t&#119;<b>o</b>@real<i>.org</i></p>", {"2: two@real.org (dom-text)"}},
+        {"<p>Name</p><p>me@real.org</p>", {"1: me@real.org (plain)"}},
+        {"<pre>\na<b>@</b>real.org\n\nb<i>@</i>real.org</pre>\n<p>c<b>@</b>real.org</p>",
+         {"2: a@real.org (dom-text)", "4: b@real.org (dom-text)", "5: c@real.org (dom-text)"}},
+        {"<a href=\"data:text/plain;base64,YjY0QHJlYWwub3Jn\">x</a>", {"1: b64@real.org (base64)"}},
+        {"<iframe src=\"data:text/html;charset=utf-8;base64,"
+         "PGEgaHJlZj0ibWFpbHRvOmh0bWw2NEByZWFsLm9yZyI+eDwvYT4=\"></iframe>",
+         {"1: html64@real.org (base64)"}},
+        {"<script>\nlocation = 'mailto:' + atob( \"YXRvYkByZWFsLm9yZw==\");</script>",
+         {"2: atob@real.org (base64)"}},
+        {"puny@real.xn--p1ai, idn@example.\xD1\x80\xD1\x84",
+         {"1: puny@real.xn--p1ai (plain)", "1: idn@example.\xD1\x80\xD1\x84 (plain)"}},
+        {"<p>info@\xD0\xBF\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80.\xD1\x80\xD1\x84 and "
+         "info@xn--e1afmkfd.xn--p1ai</p>",
+         {"1: info@\xD0\xBF\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80.\xD1\x80\xD1\x84 (plain)",
+          "1: info@xn--e1afmkfd.xn--p1ai (plain)"}},
+        {"<p>support [at] gartenbau-klein [dot] de</p>",
+         {"1: support@gartenbau-klein.de (spelled-out)"}},
+        {"<p>info&nbsp;[at]&nbsp;real&nbsp;[dot]&nbsp;org, web\xC2\xA0(at)\xC2\xA0real.org</p>",
+         {"1: info@real.org (spelled-out)", "1: web@real.org (spelled-out)"}},
+        {"sales (at) shop.real.org, help{AT}real{DOT}org, team at real dot org, me [@] real.org",
+         {"1: sales@shop.real.org (spelled-out)", "1: help@real.org (spelled-out)",
+          "1: team@real.org (spelled-out)", "1: me@real.org (spelled-out)"}},
+        {"<A onmouseover=\"email = new Array('a','z','u','b','i','%','4','0','r','e','a','l','.',"
+         "'o','r','g');\" href=\"x@y.invalid\">",
+         {"1: x@y.invalid (plain)", "1: azubi@real.org (assembled)"}},
+        {"o'brien@real.org a&b@real.org x\"y@real.org",
+         {"1: o'brien@real.org (plain)", "1: a&b@real.org (plain)", "1: x\"y@real.org (plain)"}},
+        {"<p>info@real.org\xE2\x80\x99s desk, \xC2\xABme@real.org\xC2\xBB</p>",
+         {"1: info@real.org (plain)", "1: me@real.org (plain)"}},
+        {"<input value=\"a@real.org\"><a href=\"?to=b@real.org\">'c@real.org'</a>",
+         {"1: a@real.org (plain)", "1: b@real.org (plain)", "1: c@real.org (plain)"}},
+        {"<script>x = \"a\"+\"@real.org\";</script>", {"1: a@real.org (assembled)"}},
+        {"<script>x = 'a'+'b@real.org', y = \"c\"+\"d@real.org\";</script>",
+         {"1: b@real.org (plain)", "1: d@real.org (plain)", "1: ab@real.org (assembled)",
+          "1: cd@real.org (assembled)"}},
+        // False alarms that must stay quiet.
+        {"<img srcset=\"logo@2x.png 2x, logo@3x.webp 3x\">", {}},
+        {"<style>@import url(a.css); @media screen { } @font-face { font-family: x; }</style>", {}},
+        {"<p>Visit us at real.org, look [at] this, meet at home.</p>", {}},
+        {"<p>a [at] b [dot] c, 'a\\x40b', \\40 x</p>", {}},
+        {"<img src=\"data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4"
+         "2mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==\">",
+         {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Described(MergeFindings(FindStatically(c.page))), c.expected) << c.page;
 }
 
 TEST(MergeFindings, EarliestTechniquePerLineAndRenderedOnlyWhenNew) {

@@ -79,6 +79,10 @@ fi
 cp -R "$fixture/decoys" "$work/decoys"
 run check-decoys 0 check --decoy=TRAP@spam.mirevox-fixture.net decoys
 run check-decoys-without-option 1 check decoys
+# A page for each way of writing an address that a simple harvester still reads, and one with
+# the look-alikes that stay quiet.
+cp -R "$fixture/harvest" "$work/harvest"
+run check-harvest 1 check harvest
 # What the page's scripts write, as the browser leaves the page (Debian's chromium).
 cp -R "$fixture/render" "$work/render"
 run check-render 1 check --render render
