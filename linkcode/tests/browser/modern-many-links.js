@@ -55,8 +55,9 @@ async function measureManyLinks(browser, base) {
     const withScript = median(times[1]);
     const without = median(times[0]);
     const perThousand = ((withScript - without) * 1000) / addedLinks;
+    const count = (n) => n.toLocaleString('en-US');
     const line = `Script time per 1,000 added links: ${perThousand.toFixed(1)} ms ` +
-                 `(${addedLinks} links added one at a time to a page of ${pageLinks}: ` +
+                 `(${count(addedLinks)} links added one at a time to a page of ${count(pageLinks)}: ` +
                  `${withScript.toFixed(0)} ms with the script, ${without.toFixed(0)} ms without; ` +
                  `median of ${runs})`;
     return { line, failures };
