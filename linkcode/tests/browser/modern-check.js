@@ -41,10 +41,10 @@ const shadowLabels = {
     declarative: 'declared in the markup',
     added: 'added with its host',
     'rendered-later': 'rendered into later',
-    'filled-by-call': 'attached later and passed to `MirevoxLink.fill`',
-    reached: 'attached later, not passed',
-    'closed-filled-by-call': 'closed, passed to `MirevoxLink.fill`',
-    closed: 'closed, not passed',
+    'filled-by-call': 'attached later and handed to `MirevoxLink.fill`',
+    reached: 'attached later and not handed over',
+    'closed-filled-by-call': 'closed and handed over',
+    closed: 'closed and not handed over',
 };
 
 const linksMarkup = (style) =>
@@ -447,6 +447,8 @@ function describeText(before, expected) {
         return 'the page does not parse';
     if (before.text === '')
         return 'the link is empty';
+    if (!before.filled)
+        return 'the fallback shows';
     return before.text === expected ? 'the text shows' : `the text reads ${JSON.stringify(before.text)}`;
 }
 
