@@ -75,7 +75,6 @@ std::string LinkScheme(std::string_view target) {
 void RequireHarmlessDecoy(std::string_view decoy, std::string_view what) {
     const std::string scheme = LinkScheme(decoy);
     if (!scheme.empty() && scheme != "mailto")
-        throw std::invalid_argument("the " + std::string(what) + " is a " + scheme +
-                                    ": link, which visitors would follow; give an address or "
-                                    "a mailto: target");
+        throw std::invalid_argument("the " + std::string(what) + " has the scheme " + scheme +
+                                    ":; a decoy must be an address or a mailto: target");
 }

@@ -132,9 +132,8 @@ TEST(RequireHarmlessDecoy, RefusesAnyOtherSchemeNamingIt) {
             RequireHarmlessDecoy(decoy, "fake address");
             ADD_FAILURE() << "no exception for " << decoy;
         } catch (const std::invalid_argument& error) {
-            EXPECT_EQ(error.what(), "the fake address is a "s + scheme +
-                                        ": link, which visitors would follow; give an address "
-                                        "or a mailto: target");
+            EXPECT_EQ(error.what(), "the fake address has the scheme "s + scheme +
+                                        ":; a decoy must be an address or a mailto: target");
         }
     }
 }

@@ -180,9 +180,9 @@ for style in classic modern; do
     grep -q 'href="MAILTO:f@x"' "$work/out" || fail "mailto: decoy, $style: [$(cat "$work/out")]"
     mirevox --style=$style me@x "JavaScript:alert(1)" t
     expect_refused "javascript: decoy, $style" 2 \
-        "^mirevox-link: the fake address is a javascript: link, which visitors would follow; give an address or a mailto: target$"
+        "^mirevox-link: the fake address has the scheme javascript:; a decoy must be an address or a mailto: target$"
     mirevox --style=$style me@x "data:text/html,x" t
-    expect_refused "data: decoy, $style" 2 "^mirevox-link: the fake address is a data: link"
+    expect_refused "data: decoy, $style" 2 "^mirevox-link: the fake address has the scheme data:;"
 done
 
 # A failed write is reported once, and the run fails.
@@ -212,7 +212,7 @@ if [ -z "$emulator" ]; then
     done
     # A browser drops tabs and line breaks inside a URL before it reads the scheme.
     mirevox me@x "$(printf 'java\tscript:alert(1)')" t
-    expect_refused "javascript: decoy with a tab" 2 "^mirevox-link: the fake address is a javascript: link"
+    expect_refused "javascript: decoy with a tab" 2 "^mirevox-link: the fake address has the scheme javascript:;"
     # rewrite refuses such a decoy before it reads any page, and leaves the site as it was.
     mkdir "$work/site"
     printf '<a href="mailto:me@x">me</a>\n' >"$work/site/page.html"
@@ -220,7 +220,7 @@ if [ -z "$emulator" ]; then
     for style in classic modern; do
         mirevox rewrite --style=$style "--fake=javascript:alert(1)" "$work/site"
         expect_wrong_use "rewrite, javascript: decoy, $style" \
-            "^mirevox-link: rewrite: the --fake address is a javascript: link, which visitors would follow"
+            "^mirevox-link: rewrite: the --fake address has the scheme javascript:; a decoy must be an address or a mailto: target$"
     done
     cmp -s "$work/site/page.html" "$work/page.before" || fail "rewrite with a javascript: decoy changed the page"
     mirevox rewrite "--fake=mailto:f@x" "$work/site"
