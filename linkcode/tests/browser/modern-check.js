@@ -1,10 +1,12 @@
 // Judges the modern link style in Chromium, driven by playwright-core, on pages served by a
 // local server with real response headers: a strict Content-Security-Policy, links inserted
-// by innerHTML after load, XHTML, Trusted Types required, JavaScript off. Each visitor's way
-// to a link (Tab and Enter, a touch tap, a mouse-over, a right click) must find the exact
-// real target at that moment; the served bytes must hold no real address under any fixed
-// decoding. The classic line meets the same pages and actions, only measured, for the
-// README's comparison. Usage: node modern-check.js MODERN_CASES_PROGRAM CHROMIUM
+// by innerHTML after load, XHTML, Trusted Types required, links in web components' shadow
+// roots, JavaScript off. Each visitor's way to a link (Tab and Enter, a touch tap, a
+// mouse-over, a right click) must find the exact real target at that moment; the served
+// bytes must hold no real address under any fixed decoding. The classic line meets the same
+// pages and actions, only measured, for the README's comparison. Last comes the script's
+// time on a page with many links, as a figure. Usage: node modern-check.js
+// MODERN_CASES_PROGRAM CHROMIUM
 'use strict';
 
 const { execFileSync } = require('child_process');
@@ -159,8 +161,9 @@ const readLinks = (page, ids) =>
     page.evaluate((list) => {
         const parseError = document.getElementsByTagName('parsererror').length > 0;
         return list.map((id) => {
-            const link = mirevoxLinkOf(id);
-            if (parseError || !link)
+            // A page that does not parse may not have run the harness either.
+            const link = !parseError && window.mirevoxLinkOf && mirevoxLinkOf(id);
+            if (!link)
                 return null;
             const copy = link.cloneNode(true);
             for (const script of Array.from(copy.getElementsByTagName('script')))
