@@ -80,3 +80,8 @@ std::string MailTarget(std::string_view realAddress, const MailHeaders& headers)
         query[0] = '&';
     return target + query;
 }
+
+std::string_view TargetAddress(std::string_view target) {
+    const std::string_view trimmed = TrimmedText(target);
+    return TrimmedText(trimmed.substr(0, trimmed.find('?')));
+}

@@ -22,5 +22,9 @@ std::string MailtoQuery(const MailHeaders& headers);
 // joined with '&' where the address already holds a query of its own.
 std::string MailTarget(std::string_view realAddress, const MailHeaders& headers);
 
+// The address a real target names: the part before any query, trimmed like every text.
+// Empty where the target names no one, as one of headers alone ("?subject=...") does.
+std::string_view TargetAddress(std::string_view target);
+
 // Appends the byte as %XX, in the upper-case hex digits RFC 3986 prefers.
 void AppendPercentEncodedByte(std::string& out, unsigned char byte);

@@ -139,13 +139,14 @@ std::string WithAddressesHidden(std::string_view text) {
     return out;
 }
 
-// Every copy of `address` in `text`, left to right, replaced by `replacement`.
+// Every copy of `address` in `text` in any letter case, left to right, replaced by
+// `replacement`.
 std::string Replaced(std::string_view text, std::string_view address,
                      std::string_view replacement) {
     std::string out;
     std::size_t copied = 0;
-    for (std::size_t at = text.find(address); at != std::string_view::npos;
-         at = text.find(address, copied)) {
+    for (std::size_t at = FindIgnoringCase(text, address); at != std::string_view::npos;
+         at = FindIgnoringCase(text, address, copied)) {
         out.append(text.substr(copied, at - copied)).append(replacement);
         copied = at + address.size();
     }
@@ -153,25 +154,27 @@ std::string Replaced(std::string_view text, std::string_view address,
     return out;
 }
 
-// The text without a copy of the real address, also where the address does not look like
-// one or where the note itself spells it (an odd address such as "mail"): each copy becomes
-// one character that the address does not hold, so no new copy can form across it. Only an address
-// that holds every printable ASCII character leaves none; then copies go until none is left.
+// The text without a copy of the real address in any letter case, also where the address
+// does not look like one or where the note itself spells it (an odd address such as "mail"):
+// each copy becomes one character that the address does not hold in either case, so no new
+// copy can form across it. Only an address that holds every printable ASCII character leaves
+// none; then copies go until none is left.
 std::string WithoutAddress(std::string text, std::string_view address) {
     for (char filler = '*'; filler <= '~'; ++filler)
-        if (address.find(filler) == std::string_view::npos)
+        if (FindIgnoringCase(address, std::string_view(&filler, 1)) == std::string_view::npos)
             return Replaced(text, address, std::string_view(&filler, 1));
-    for (std::size_t at = text.find(address); at != std::string::npos; at = text.find(address))
+    for (std::size_t at = FindIgnoringCase(text, address); at != std::string::npos;
+         at = FindIgnoringCase(text, address))
         text.erase(at, address.size());
     return text;
 }
 
 std::string Fallback(const ModernLink& link, std::string_view real, std::string_view text) {
-    const std::string_view address = real.substr(0, real.find('?'));
+    const std::string_view address = TargetAddress(real);
     std::string fallback;
     if (link.fallback) {
         fallback = WithoutControls(TrimmedText(*link.fallback));
-        if (!address.empty() && fallback.find(address) != std::string::npos)
+        if (!address.empty() && FindIgnoringCase(fallback, address) != std::string::npos)
             throw std::invalid_argument("the fallback text holds the real address");
     } else {
         fallback = WithAddressesHidden(WithoutControls(text));
@@ -191,8 +194,7 @@ std::string BuildModernLinkCode(const ModernLink& link) {
         RequireUtf8(*link.fallback, "fallback text");
     RequireUtf8(link.extraAttributes, "attribute text");
     const std::string_view real = TrimmedText(link.realAddress);
-    // The address before any query: a target of headers alone ("?subject=...") names no one.
-    if (TrimmedText(real.substr(0, real.find('?'))).empty())
+    if (TargetAddress(real).empty())
         throw std::invalid_argument("the real address is empty");
     const std::string_view fake = TrimmedText(link.fakeAddress);
     const std::string_view text = TrimmedText(link.linkText);

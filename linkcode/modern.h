@@ -25,8 +25,8 @@ inline constexpr std::string_view hiddenAddressNote = "(e-mail address hidden)";
 // at both ends, like the classic line's texts. Without a fallback of its own, the element
 // shows the link text with every e-mail address in it replaced by hiddenAddressNote.
 // The same link always gives the same bytes. Throws std::invalid_argument with a one-line
-// message for invalid UTF-8, an empty real address or a fallback that holds the real
-// address.
+// message for invalid UTF-8, an empty real address (TargetAddress) or a fallback that holds
+// the real address in any letter case.
 std::string BuildModernLinkCode(const ModernLink& link);
 
 // The script file that brings every such element on a page to life.

@@ -33,3 +33,48 @@ std::string_view TrimmedText(std::string_view text) {
         --end;
     return text.substr(first, end - first);
 }
+
+namespace {
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool IsAsciiLetter(char c) {
+    return AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z';
+}
+
+} // namespace
+
+std::size_t FindIgnoringCase(std::string_view text, std::string_view part, std::size_t from) {
+    for (std::size_t at = from; at <= text.size() && part.size() <= text.size() - at; ++at) {
+        std::size_t i = 0;
+        while (i < part.size() && AsciiLower(text[at + i]) == AsciiLower(part[i]))
+            ++i;
+        if (i == part.size())
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+std::string LinkScheme(std::string_view target) {
+    std::string scheme;
+    for (char c : TrimmedText(target)) {
+        if (c == '\t' || c == '\n' || c == '\r')
+            continue;
+        if (c == ':')
+            return scheme;
+        const bool digitOrMark = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        if (!IsAsciiLetter(c) && (scheme.empty() || !digitOrMark))
+            return {};
+        scheme += AsciiLower(c);
+    }
+    return {};
+}
+
+void RequireHarmlessDecoy(std::string_view decoy, std::string_view what) {
+    const std::string scheme = LinkScheme(decoy);
+    if (!scheme.empty() && scheme != "mailto")
+        throw std::invalid_argument("the " + std::string(what) + " has the scheme " + scheme +
+                                    ":; a decoy must be an address or a mailto: target");
+}

@@ -107,7 +107,8 @@ std::string Usage() {
         "usage: mirevox-link [OPTION]... REAL-ADDRESS FAKE-ADDRESS LINK-TEXT\n"
         "       mirevox-link --print-script\n"
         "       mirevox-link rewrite|check [OPTION]... PATH...  (see their --help)\n"
-        "Prints the link code for the three texts, followed by a line feed.\n";
+        "Prints the link code for the three texts, followed by a line feed. The fake address\n"
+        "is an address or a mailto: target, never a link of another kind.\n";
     for (const Option& option : options)
         usage.append("  ").append(option.help).append("\n");
     usage += "  --                      the arguments after it are texts, even with leading --\n";
@@ -207,6 +208,7 @@ int RunGenerate(const std::vector<std::string>& args) {
                 text = std::get<std::string>(std::move(converted));
             }
         }
+        RequireHarmlessDecoy(texts[1], names[1]);
         WriteOut(LinkCode(settings, texts) + '\n');
     } catch (const std::invalid_argument& error) {
         return Refuse(error.what());

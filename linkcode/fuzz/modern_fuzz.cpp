@@ -142,14 +142,15 @@ std::string_view Field(std::string_view element, std::size_t& at, std::string_vi
 void CheckElement(std::string_view real, std::string_view fake, std::string_view text,
                   std::optional<std::string_view> fallback) {
     std::string element;
-    const std::string_view address = TrimmedText(real).substr(0, TrimmedText(real).find('?'));
+    const std::string_view address = TargetAddress(real);
     try {
         element = BuildModernLinkCode({real, fake, text, fallback, {}});
     } catch (const std::invalid_argument& error) {
-        const bool bad = !IsValid(real) || !IsValid(fake) || !IsValid(text) ||
-                         (fallback && !IsValid(*fallback)) || TrimmedText(address).empty() ||
-                         (fallback && !address.empty() &&
-                          WithoutControls(*fallback).find(address) != std::string::npos);
+        const bool bad =
+            !IsValid(real) || !IsValid(fake) || !IsValid(text) ||
+            (fallback && !IsValid(*fallback)) || address.empty() ||
+            (fallback && !address.empty() &&
+             FindIgnoringCase(WithoutControls(*fallback), address) != std::string::npos);
         if (!bad)
             Fail(error.what(), "refused good input");
         return;
@@ -170,7 +171,7 @@ void CheckElement(std::string_view real, std::string_view fake, std::string_view
         Fail("link text reads back as another text", element);
     if (content.empty())
         Fail("empty fallback", element);
-    if (!address.empty() && content.find(address) != std::string::npos)
+    if (!address.empty() && FindIgnoringCase(content, address) != std::string::npos)
         Fail("fallback holds the real address", element);
     if (BuildModernLinkCode({real, fake, text, fallback, {}}) != element)
         Fail("other bytes for the same inputs", element);

@@ -1,6 +1,9 @@
 /* Mirevox link script: brings to life every link that Mirevox's modern style wrote on the
- * page, present at load or added at any time later. Include it once per page:
+ * page, present at load or added at any time later, also inside open shadow roots. Include
+ * it once per page:
  *     <script src="mirevox-link.js" defer></script>
+ * A component that fills a shadow root the script cannot see (attached after its host was
+ * added, or closed) hands the root over once: MirevoxLink.fill(root).
  * No inline code, no code or HTML made from strings: it runs under a strict
  * Content-Security-Policy and with Trusted Types required, in HTML and XHTML pages. */
 (function () {
@@ -8,6 +11,9 @@
 
     var TARGET = 'data-mirevox';
     var TEXT = 'data-mirevox-text';
+
+    // A leading U+FEFF is part of the text, not a byte-order mark to drop.
+    var decoder = new TextDecoder('utf-8', { ignoreBOM: true });
 
     // Undoes the generator's transform: eight hex digits of key, then the UTF-8 bytes in
     // hex, each XORed with the top byte of a linear congruential sequence from the key.
@@ -18,35 +24,74 @@
             key = (Math.imul(key, 1103515245) + 12345) >>> 0;
             bytes[i] = parseInt(code.substr(8 + 2 * i, 2), 16) ^ (key >>> 24);
         }
-        return new TextDecoder().decode(bytes);
+        return decoder.decode(bytes);
     }
 
     // The real target takes the decoy's place once the visitor reaches the link, whichever
     // way: listening on the document in the capture phase runs this before the link's own
-    // default action and before any handler of the page, and covers links added later.
+    // default action and before any handler of the page, and covers links added later. The
+    // event's path, not its target, leads into open shadow roots, which it fills on the way.
     function arm(event) {
-        var link = event.target instanceof Element && event.target.closest('a[' + TARGET + ']');
+        var path = event.composedPath();
+        var link = null;
+        for (var i = 0; i < path.length; i++) {
+            if (path[i] instanceof ShadowRoot)
+                watch(path[i]);
+            else if (!link && path[i] instanceof Element && path[i].matches('a[' + TARGET + ']'))
+                link = path[i];
+        }
         if (link)
             link.setAttribute('href', 'mailto:' + decode(link.getAttribute(TARGET)));
     }
-    ['mouseover', 'focusin', 'pointerdown', 'click', 'contextmenu'].forEach(function (type) {
-        document.addEventListener(type, arm, true);
-    });
+    function listen(target) {
+        ['mouseover', 'focusin', 'pointerdown', 'click', 'contextmenu'].forEach(function (type) {
+            target.addEventListener(type, arm, true);
+        });
+    }
 
     // The link text replaces the fallback, as text; the attribute goes once it is shown, so
     // each link is filled once however often the page changes.
-    function fill() {
-        var links = document.querySelectorAll('a[' + TEXT + ']');
-        for (var i = 0; i < links.length; i++) {
-            links[i].textContent = decode(links[i].getAttribute(TEXT));
-            links[i].removeAttribute(TEXT);
+    function show(element) {
+        if (element.matches('a[' + TEXT + ']')) {
+            element.textContent = decode(element.getAttribute(TEXT));
+            element.removeAttribute(TEXT);
         }
+        if (element.shadowRoot)
+            watch(element.shadowRoot);
     }
-    fill();
-    new MutationObserver(fill).observe(document, {
-        childList: true,
-        subtree: true,
-        attributes: true,
-        attributeFilter: [TEXT]
+
+    // Only what the page adds is looked at, never the whole page again.
+    function fill(node) {
+        if (node instanceof Element)
+            show(node);
+        var all = node.querySelectorAll ? node.querySelectorAll('*') : [];
+        for (var i = 0; i < all.length; i++)
+            show(all[i]);
+    }
+    var observer = new MutationObserver(function (records) {
+        records.forEach(function (record) {
+            if (record.type === 'attributes')
+                show(record.target);
+            record.addedNodes.forEach(fill);
+        });
     });
+
+    // Each root (the document, a shadow root, what a page hands over) is filled and observed
+    // once. The document's listeners see into open shadow roots only; a closed one, which
+    // only its component can hand over, gets its own.
+    var watched = new WeakSet();
+    function watch(root) {
+        if (watched.has(root))
+            return;
+        watched.add(root);
+        if (root.mode === 'closed')
+            listen(root);
+        observer.observe(root, { childList: true, subtree: true, attributes: true,
+                                 attributeFilter: [TEXT] });
+        fill(root);
+    }
+
+    listen(document);
+    watch(document);
+    window.MirevoxLink = { fill: watch };
 })();

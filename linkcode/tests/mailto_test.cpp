@@ -86,4 +86,24 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{" a@x.example ", {"hi", "", "", ""}, "a@x.example?subject=hi"},
         TargetCase{"a@x.example?cc=b@x", {"hi", "", "", ""}, "a@x.example?cc=b@x&subject=hi"}));
 
+struct AddressCase {
+    std::string target;
+    std::string address;
+};
+
+class TargetAddressTest : public testing::TestWithParam<AddressCase> {};
+
+TEST_P(TargetAddressTest, IsThePartBeforeTheQueryTrimmed) {
+    EXPECT_EQ(TargetAddress(GetParam().target), GetParam().address);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TargetAddressTest,
+    testing::Values(AddressCase{"a@x", "a@x"}, AddressCase{" a@x ?subject=hi", "a@x"},
+                    AddressCase{"a@x?cc=b@y?z", "a@x"}, AddressCase{"?subject=hi", ""},
+                    AddressCase{" \t?subject=hi", ""}, AddressCase{"", ""},
+                    // A byte-order mark is not blank: the script keeps it, so it names someone.
+                    AddressCase{"\xef\xbb\xbf?x", "\xef\xbb\xbf"},
+                    AddressCase{"\xc2\xa0?x", "\xc2\xa0"}));
+
 } // namespace

@@ -98,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"control_inside_address", "me@example.com", "f", "mail me\x01@example.com",
                  "mail " + note},
         LinkCase{"real_address_without_at", "postmaster", "f@x", "to postmaster now", "to * now"},
+        LinkCase{"real_address_in_other_case", "postmaster", "f@x", "to PostMaster now",
+                 "to * now"},
         // Odd real addresses that the note itself spells.
         LinkCase{"note_spells_the_address", "mail", "f", "", "(e-* address hidden)"},
         LinkCase{"note_spells_it_twice", "ss", "f", "a@b ss", "(e-mail addre* hidden) *"},
@@ -179,6 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLink{{"a@x", "f", "t", std::nullopt, " x=\"\xfe\""},
                 "the attribute text is not valid UTF-8 (byte 5)"},
         BadLink{{"a@x?subject=s", "f", "t", "write to a@x", {}},
+                "the fallback text holds the real address"},
+        BadLink{{"me@real.org", "f", "t", "Write to ME@REAL.ORG", {}},
+                "the fallback text holds the real address"},
+        BadLink{{"a@x ?subject=s", "f", "t", "write to a@x", {}},
                 "the fallback text holds the real address"}));
 
 TEST(ModernLinkScript, IsTheShippedFileByteForByte) {

@@ -66,4 +66,76 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrimmedTextTest,
                                                   "\x7f"
                                                   "a\xc2\xa0"}));
 
+struct FindCase {
+    std::string text, part;
+    std::size_t from, found;
+};
+
+class FindIgnoringCaseTest : public testing::TestWithParam<FindCase> {};
+
+TEST_P(FindIgnoringCaseTest, MatchesAsciiLettersOfEitherCase) {
+    const FindCase& c = GetParam();
+    EXPECT_EQ(FindIgnoringCase(c.text, c.part, c.from), c.found);
+}
+
+constexpr std::size_t none = std::string::npos;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindIgnoringCaseTest,
+    testing::Values(FindCase{"Write to ME@REAL.ORG", "me@real.org", 0, 9},
+                    FindCase{"me@real.org", "ME@Real.Org", 0, 0},
+                    FindCase{"aXa xa", "xA", 2, 4},                 // from a later offset
+                    FindCase{"me@real.or", "me@real.org", 0, none}, // cut short at the end
+                    FindCase{"[@]", "{@}", 0, none}, // only letters fold, not their neighbours
+                    FindCase{"\xc3\x89", "\xc3\xa9", 0, none}, // nor letters outside ASCII
+                    FindCase{"ab", "", 1, 1}, FindCase{"ab", "a", 3, none}));
+
+struct SchemeCase {
+    std::string target, scheme;
+};
+
+class LinkSchemeTest : public testing::TestWithParam<SchemeCase> {};
+
+TEST_P(LinkSchemeTest, ReadsTheSchemeAsABrowserDoes) {
+    EXPECT_EQ(LinkScheme(GetParam().target), GetParam().scheme);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkSchemeTest,
+    testing::Values(SchemeCase{"harvest.me@spamtrap.invalid", ""},
+                    SchemeCase{"mailto:f@x", "mailto"}, SchemeCase{"MailTo:f@x", "mailto"},
+                    SchemeCase{"javascript:alert(1)", "javascript"},
+                    SchemeCase{" \x01JavaScript:alert(1)", "javascript"},
+                    // Tabs and line breaks anywhere are dropped before the scheme is read.
+                    SchemeCase{"java\tscr\nipt:alert(1)", "javascript"},
+                    SchemeCase{"view-source+x.y:z", "view-source+x.y"},
+                    SchemeCase{"data:text/html,x", "data"}, SchemeCase{"c:x", "c"},
+                    // No scheme: relative references, whatever follows.
+                    SchemeCase{":x", ""}, SchemeCase{"1a:x", ""}, SchemeCase{"java script:x", ""},
+                    SchemeCase{"java%09script:x", ""}, SchemeCase{"/a:b", ""},
+                    SchemeCase{"f?x=1:2", ""}, SchemeCase{"\xc3\xa9t\xc3\xa9:x", ""},
+                    SchemeCase{"", ""}));
+
+TEST(RequireHarmlessDecoy, TakesAnAddressOrAMailtoTarget) {
+    for (const char* decoy : {"harvest.me@spamtrap.invalid", "mailto:f@x", "MAILTO:f@x", "", "f"})
+        EXPECT_NO_THROW(RequireHarmlessDecoy(decoy, "fake address")) << decoy;
+}
+
+TEST(RequireHarmlessDecoy, RefusesAnyOtherSchemeNamingIt) {
+    const std::pair<const char*, const char*> refused[] = {
+        {"javascript:alert(1)", "javascript"},
+        {"java\tscript:alert(1)", "javascript"},
+        {"data:text/html,<script>x</script>", "data"},
+        {"https://example.com/", "https"}};
+    for (const auto& [decoy, scheme] : refused) {
+        try {
+            RequireHarmlessDecoy(decoy, "fake address");
+            ADD_FAILURE() << "no exception for " << decoy;
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(error.what(), "the fake address has the scheme "s + scheme +
+                                        ":; a decoy must be an address or a mailto: target");
+        }
+    }
+}
+
 } // namespace

@@ -7,14 +7,15 @@
 
 #include <cstdio>
 #include <map>
+#include <stdexcept>
 
 namespace {
 
 constexpr const char* usage =
     "usage: mirevox-link rewrite [--style=classic|modern] [--fake=ADDRESS] [--dry-run] PATH...\n"
     "Turns every <a href=\"mailto:...\"> in the .html and .htm files under each PATH into link\n"
-    "code. --fake sets the decoy (default harvest.me@spamtrap.invalid); --dry-run writes\n"
-    "nothing and lists what would change.\n";
+    "code. --fake sets the decoy, an address or a mailto: target (default\n"
+    "harvest.me@spamtrap.invalid); --dry-run writes nothing and lists what would change.\n";
 
 struct Totals {
     std::size_t read = 0, changed = 0, links = 0;
@@ -92,6 +93,11 @@ int RunRewrite(const std::vector<std::string>& args) {
         return UsageError("rewrite: no PATH given", usage);
     if (FirstInvalidUtf8(options.fakeAddress) != std::string::npos)
         return UsageError("rewrite: the --fake address is not valid UTF-8", usage);
+    try {
+        RequireHarmlessDecoy(options.fakeAddress, "--fake address");
+    } catch (const std::invalid_argument& error) {
+        return UsageError(std::string("rewrite: ") + error.what(), usage);
+    }
 
     Totals totals;
     const bool ok = ForEachPage(line.paths, [&](const std::string& path) {

@@ -172,6 +172,19 @@ expect_wrong_use "modern with windows-1252" "^mirevox-link: --style=modern write
 mirevox --style=fancy a f t
 expect_wrong_use "unknown style" "^mirevox-link: unknown style 'fancy'"
 
+# The decoy is followed by every visitor whose browser has not run the link's script: an
+# address or a mailto: target only, in both styles.
+for style in classic modern; do
+    mirevox --style=$style me@x "MAILTO:f@x" t
+    expect_code 0 "mailto: decoy, $style"
+    grep -q 'href="MAILTO:f@x"' "$work/out" || fail "mailto: decoy, $style: [$(cat "$work/out")]"
+    mirevox --style=$style me@x "JavaScript:alert(1)" t
+    expect_refused "javascript: decoy, $style" 2 \
+        "^mirevox-link: the fake address has the scheme javascript:; a decoy must be an address or a mailto: target$"
+    mirevox --style=$style me@x "data:text/html,x" t
+    expect_refused "data: decoy, $style" 2 "^mirevox-link: the fake address has the scheme data:;"
+done
+
 # A failed write is reported once, and the run fails.
 mirevox_to /dev/full --help
 expect_refused "--help into a full device" 1 "^mirevox-link: cannot write: ."
@@ -197,6 +210,22 @@ if [ -z "$emulator" ]; then
             expect_refused "line break in the $header, $style" 2 "^mirevox-link: the $header holds a line break$"
         done
     done
+    # A browser drops tabs and line breaks inside a URL before it reads the scheme.
+    mirevox me@x "$(printf 'java\tscript:alert(1)')" t
+    expect_refused "javascript: decoy with a tab" 2 "^mirevox-link: the fake address has the scheme javascript:;"
+    # rewrite refuses such a decoy before it reads any page, and leaves the site as it was.
+    mkdir "$work/site"
+    printf '<a href="mailto:me@x">me</a>\n' >"$work/site/page.html"
+    cp "$work/site/page.html" "$work/page.before"
+    for style in classic modern; do
+        mirevox rewrite --style=$style "--fake=javascript:alert(1)" "$work/site"
+        expect_wrong_use "rewrite, javascript: decoy, $style" \
+            "^mirevox-link: rewrite: the --fake address has the scheme javascript:; a decoy must be an address or a mailto: target$"
+    done
+    cmp -s "$work/site/page.html" "$work/page.before" || fail "rewrite with a javascript: decoy changed the page"
+    mirevox rewrite "--fake=mailto:f@x" "$work/site"
+    expect_code 0 "rewrite, mailto: decoy"
+    grep -q 'href="mailto:f@x"' "$work/site/page.html" || fail "rewrite, mailto: decoy: [$(cat "$work/site/page.html")]"
     mirevox "--body=$(printf 'a\nb\rc')" m f t
     expect_line "body line breaks as CR LF" \
         "'m','?','b','o','d','y','=','a','%','0','D','%','0','A','b','%','0','D','%','0','A','c'" "f" "'t'"

@@ -1,10 +1,12 @@
 // Judges the modern link style in Chromium, driven by playwright-core, on pages served by a
 // local server with real response headers: a strict Content-Security-Policy, links inserted
-// by innerHTML after load, XHTML, Trusted Types required, JavaScript off. Each visitor's way
-// to a link (Tab and Enter, a touch tap, a mouse-over, a right click) must find the exact
-// real target at that moment; the served bytes must hold no real address under any fixed
-// decoding. The classic line meets the same pages and actions, only measured, for the
-// README's comparison. Usage: node modern-check.js MODERN_CASES_PROGRAM CHROMIUM
+// by innerHTML after load, XHTML, Trusted Types required, links in web components' shadow
+// roots, JavaScript off. Each visitor's way to a link (Tab and Enter, a touch tap, a
+// mouse-over, a right click) must find the exact real target at that moment; the served
+// bytes must hold no real address under any fixed decoding. The classic line meets the same
+// pages and actions, only measured, for the README's comparison. Last comes the script's
+// time on a page with many links, as a figure. Usage: node modern-check.js
+// MODERN_CASES_PROGRAM CHROMIUM
 'use strict';
 
 const { execFileSync } = require('child_process');
@@ -13,6 +15,7 @@ const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
 const { chromium } = require('playwright-core');
+const { manyLinksPage, measureManyLinks } = require('./modern-many-links');
 
 const [casesProgram, browserPath] = process.argv.slice(2);
 const cases = JSON.parse(execFileSync(casesProgram, { encoding: 'utf8' }));
@@ -30,19 +33,43 @@ const actions = ['keyboard', 'tap', 'hover', 'rightclick'];
 
 // The classic line takes bytes, one array item each: it meets the pages with the ordinary row.
 const rowsOf = (style) => (style === 'classic' ? rows.filter((r) => r.name === 'ordinary') : rows);
+const ordinaryRow = rows.find((row) => row.name === 'ordinary');
+
+// The ways a web component holds the ordinary row's link in a shadow root (the harness
+// makes all but the first, which the page's markup declares).
+const shadowKinds = ['declarative', 'added', 'rendered-later', 'filled-by-call', 'reached',
+                     'closed-filled-by-call', 'closed'];
+const shadowLabels = {
+    declarative: 'declared in the markup',
+    added: 'added with its host',
+    'rendered-later': 'rendered into later',
+    'filled-by-call': 'attached later and handed to `MirevoxLink.fill`',
+    reached: 'attached later and not handed over',
+    'closed-filled-by-call': 'closed and handed over',
+    closed: 'closed and not handed over',
+};
 
 const linksMarkup = (style) =>
     actions.map((action) => rowsOf(style).map((row, i) => `<p id="${action}-${i}">${row[style]}</p>`)
                                 .join('\n'))
         .join('\n');
 
-// A page for a style: XHTML or HTML, links in the markup or inserted after load.
-function page(style, { xhtml, insert }) {
-    const links = insert ? '' : linksMarkup(style);
+// Per action, the hosts of shadow roots: the declared one in the markup, the others made by
+// the harness.
+const shadowMarkup = (style) =>
+    actions.map((action) => `<div id="${action}"><div class="declarative">` +
+                            `<template shadowrootmode="open"><p id="${action}-0">` +
+                            `${ordinaryRow[style]}</p></template></div></div>`)
+        .join('\n');
+
+// A page for a style: XHTML or HTML, links in the markup, inserted after load or in shadow
+// roots.
+function page(style, { xhtml, insert, shadow }) {
+    const links = shadow ? shadowMarkup(style) : insert ? '' : linksMarkup(style);
     const script =
         style === 'element' ? `<script src="/mirevox-link.js" defer="defer"></script>` : '';
     const head = `<title>Mirevox links</title><script src="/harness.js?style=${style}&amp;insert=${
-        insert ? 1 : 0}"></script>${script}`;
+        insert ? 1 : 0}&amp;shadow=${shadow ? 1 : 0}"></script>${script}`;
     return xhtml
         ? `<?xml version="1.0" encoding="UTF-8"?>\n<!DOCTYPE html>\n` +
               `<html xmlns="http://www.w3.org/1999/xhtml"><head><meta charset="utf-8"/>${head}` +
@@ -58,8 +85,11 @@ function serve(request, response) {
         return send(response, 'text/javascript', cases.script, {});
     if (url.pathname === '/harness.js') {
         const markup = q.get('insert') === '1' ? linksMarkup(q.get('style')) : null;
+        const shadow = q.get('shadow') === '1'
+            ? { kinds: shadowKinds, markup: ordinaryRow[q.get('style')] } : null;
         return send(response, 'text/javascript',
-                    `var MIREVOX_MARKUP = ${JSON.stringify(markup)};\n${harness}`, {});
+                    `var MIREVOX_MARKUP = ${JSON.stringify(markup)};\n` +
+                    `var MIREVOX_SHADOW = ${JSON.stringify(shadow)};\n${harness}`, {});
     }
     if (url.pathname === '/page') {
         const xhtml = q.get('xhtml') === '1';
@@ -70,8 +100,12 @@ function serve(request, response) {
             policy.push("require-trusted-types-for 'script'");
         const headers = policy.length ? { 'Content-Security-Policy': policy.join('; ') } : {};
         return send(response, xhtml ? 'application/xhtml+xml' : 'text/html; charset=utf-8',
-                    page(q.get('style'), { xhtml, insert: q.get('insert') === '1' }), headers);
+                    page(q.get('style'), { xhtml, insert: q.get('insert') === '1',
+                                           shadow: q.get('shadow') === '1' }), headers);
     }
+    if (url.pathname === '/many')
+        return send(response, 'text/html; charset=utf-8',
+                    manyLinksPage(ordinaryRow.element, q.get('script') === '1'), {});
     if (url.pathname === '/favicon.ico')
         return response.writeHead(204).end();
     response.writeHead(404, { 'Content-Type': 'text/plain' });
@@ -95,6 +129,8 @@ const configs = [
     { key: 'xhtml', name: 'XHTML', xhtml: true, style: 'classic' },
     { key: 'xhtml', name: 'XHTML, CSP', xhtml: true, csp: true, style: 'element' },
     { key: 'tt', name: 'Trusted Types required, CSP', csp: true, tt: true },
+    { key: 'shadow', name: 'shadow roots', shadow: true, style: 'classic' },
+    { key: 'shadow', name: 'shadow roots, CSP', shadow: true, csp: true, style: 'element' },
 ];
 // The event at which each action's record shows the target the visitor gets.
 const recordedAt = { keyboard: 'click', tap: 'click', hover: 'mouseover', rightclick: 'contextmenu' };
@@ -102,10 +138,10 @@ const recordedAt = { keyboard: 'click', tap: 'click', hover: 'mouseover', rightc
 function pageUrl(base, style, config) {
     const flag = (value) => (value ? 1 : 0);
     return `${base}/page?style=${style}&csp=${flag(config.csp)}&tt=${flag(config.tt)}` +
-           `&xhtml=${flag(config.xhtml)}&insert=${flag(config.insert)}`;
+           `&xhtml=${flag(config.xhtml)}&insert=${flag(config.insert)}&shadow=${flag(config.shadow)}`;
 }
 
-async function open(context, url, insert) {
+async function open(context, url, waitForInsertion) {
     const page = await context.newPage();
     const errors = [];
     page.on('console', (message) => {
@@ -114,24 +150,26 @@ async function open(context, url, insert) {
     });
     page.on('pageerror', (error) => errors.push(String(error)));
     await page.goto(url, { waitUntil: 'load' });
-    if (insert)
+    if (waitForInsertion)
         await page.waitForFunction(() => window.mirevoxInserted === true, null, { timeout: 5000 });
     return { page, errors };
 }
 
-// Each link's shown text (a classic line's SCRIPT left out), plain target and size, by the
-// ids of their rows.
+// Each link's shown text (a classic line's SCRIPT left out), whether the script filled it,
+// its plain target and size, by the ids of their rows.
 const readLinks = (page, ids) =>
     page.evaluate((list) => {
         const parseError = document.getElementsByTagName('parsererror').length > 0;
         return list.map((id) => {
-            const link = document.querySelector(`#${id} a`);
-            if (parseError || !link)
+            // A page that does not parse may not have run the harness either.
+            const link = !parseError && window.mirevoxLinkOf && mirevoxLinkOf(id);
+            if (!link)
                 return null;
             const copy = link.cloneNode(true);
             for (const script of Array.from(copy.getElementsByTagName('script')))
                 script.remove();
-            return { text: copy.textContent, href: link.getAttribute('href'),
+            return { text: copy.textContent, filled: !link.hasAttribute('data-mirevox-text'),
+                     href: link.getAttribute('href'),
                      resolved: link.href, width: link.getBoundingClientRect().width };
         });
     }, ids);
@@ -139,10 +177,7 @@ const readLinks = (page, ids) =>
 async function act(page, action, id, before) {
     if (action === 'keyboard') {
         await page.keyboard.press('Tab');
-        const focused = await page.evaluate(() => {
-            const row = document.activeElement && document.activeElement.closest('p');
-            return row ? row.id : '';
-        });
+        const focused = await page.evaluate(() => mirevoxFocusedRow());
         if (focused !== id)
             return `Tab reached "${focused}"`;
         await page.keyboard.press('Enter');
@@ -151,7 +186,7 @@ async function act(page, action, id, before) {
     // The pointer needs something to point at.
     if (!(before.width > 0))
         return 'the link takes no room';
-    const link = page.locator(`#${id} a`);
+    const link = (await page.evaluateHandle((row) => mirevoxLinkOf(row), id)).asElement();
     const options = { timeout: 15000 };
     if (action === 'tap')
         await link.tap(options);
@@ -188,12 +223,14 @@ const eachEventAlone = (page) =>
 // What one page load found for each link: its state before any action, and per action the
 // target recorded at that moment.
 async function visit(context, base, style, config) {
-    const count = rowsOf(style).length;
+    const names = config.shadow ? shadowKinds : rowsOf(style).map((row) => row.name);
+    const count = names.length;
     const result = { before: {}, targets: {}, errors: [], violations: [], problems: [] };
-    const { page, errors } = await open(context, pageUrl(base, style, config), config.insert);
+    const { page, errors } = await open(context, pageUrl(base, style, config),
+                                        config.insert || config.shadow);
     const ids = actions.flatMap((action) => Array.from({ length: count }, (_, i) => `${action}-${i}`));
     const before = await readLinks(page, ids);
-    if (style === 'element')
+    if (style === 'element' && !config.shadow)
         result.eachEvent = await eachEventAlone(page);
     for (const action of actions) {
         result.before[action] = before.splice(0, count);
@@ -212,9 +249,10 @@ async function visit(context, base, style, config) {
             const record = records.filter((r) => r.type === recordedAt[action] && r.row === id).pop();
             result.targets[action].push(record ? record.href : null);
             if (problem)
-                result.problems.push(`${rowsOf(style)[i].name} ${action}: ${problem}`);
+                result.problems.push(`${names[i]} ${action}: ${problem}`);
         }
     }
+    result.after = await readLinks(page, ids);
     result.violations.push(...(await page.evaluate(() => mirevoxViolations)));
     result.errors.push(...errors);
     await page.close();
@@ -329,6 +367,39 @@ function judgeModern(config, result, real) {
         fail(`${config.name}: console error ${error}`);
 }
 
+// Links in open shadow roots, and in a closed one that its component passes to the script,
+// work as in the document: filled at once, or at the latest when reached where the page
+// attached the root unseen; a link in a closed root the script is not given is only measured.
+function judgeShadow(config, result, real) {
+    shadowKinds.forEach((kind, i) => {
+        if (kind === 'closed')
+            return;
+        for (const action of actions) {
+            const where = `${config.name}, ${kind}, ${action}`;
+            const before = result.before[action][i];
+            const after = result.after[i + actions.indexOf(action) * shadowKinds.length];
+            if (!before || !after)
+                continue; // reported as a problem of the visit
+            if (before.href !== ordinaryRow.fake)
+                fail(`${where}: target before any action ${JSON.stringify(before.href)}`);
+            if (kind !== 'reached' && !(before.filled && before.text === ordinaryRow.text))
+                fail(`${where}: not filled before any action`);
+            if (!(after.filled && after.text === ordinaryRow.text))
+                fail(`${where}: not filled after the action`);
+            if (result.targets[action][i] !== real)
+                fail(`${where}: found ${JSON.stringify(result.targets[action][i])}, ` +
+                     `not ${JSON.stringify(real)}`);
+        }
+    });
+    for (const problem of result.problems)
+        if (!problem.startsWith('closed '))
+            fail(`${config.name}: ${problem}`);
+    for (const violation of result.violations)
+        fail(`${config.name}: policy violation ${violation}`);
+    for (const error of result.errors)
+        fail(`${config.name}: console error ${error}`);
+}
+
 // The query of the real target read back as a mail program does.
 function judgeHeaders(result) {
     const i = rows.findIndex((row) => row.name === 'every-header');
@@ -379,14 +450,16 @@ function describeText(before, expected) {
         return 'the page does not parse';
     if (before.text === '')
         return 'the link is empty';
+    if (!before.filled)
+        return 'the fallback shows';
     return before.text === expected ? 'the text shows' : `the text reads ${JSON.stringify(before.text)}`;
 }
 
-function summary(result, real, fake, text) {
-    const before = result.before.hover[0];
+function summary(result, real, fake, text, row = 0) {
+    const before = result.before.hover[row];
     if (!before)
         return 'the page does not parse: no link at all';
-    const found = actions.map((a) => describeTarget(result.targets[a][0], real, fake));
+    const found = actions.map((a) => describeTarget(result.targets[a][row], real, fake));
     let targets = actions.map((a, k) => `${a}: ${found[k]}`).join(', ');
     if (found.every((f) => f === 'the real target'))
         targets = 'every action finds the real target';
@@ -394,6 +467,16 @@ function summary(result, real, fake, text) {
         targets = `nothing to tap, point at or right-click; Tab and Enter follow ${found[0]}`;
     const trouble = result.violations.length ? `; ${result.violations.length} CSP violations` : '';
     return `${describeText(before, text)}; ${targets}${trouble}`;
+}
+
+// The shadow root kinds grouped by what they give.
+function shadowSummary(result, real, fake, text) {
+    const groups = new Map();
+    shadowKinds.forEach((kind, i) => {
+        const found = summary(result, real, fake, text, i);
+        groups.set(found, [...(groups.get(found) || []), shadowLabels[kind]]);
+    });
+    return Array.from(groups, ([found, kinds]) => `${kinds.join(', ')}: ${found}`).join('. ');
 }
 
 function table(measured) {
@@ -415,6 +498,8 @@ function table(measured) {
     };
     for (const [key, label] of Object.entries(labels))
         row(label, (m) => summary(m.results[key], m.real, m.fake, m.text));
+    row('Links inside a shadow root, by how the page made it (modern: under the CSP too)',
+        (m) => shadowSummary(m.results.shadow, m.real, m.fake, m.text));
     row('JavaScript off', (m) =>
         (m.fallback.shown === '' ? 'the link is empty' : `shows ${JSON.stringify(m.fallback.shown)}`));
     row('Served bytes under fixed decodings', (m) =>
@@ -443,7 +528,9 @@ async function main() {
             const results = {};
             for (const config of configs.filter((c) => !c.style || c.style === style)) {
                 results[config.key] = await visit(context, base, style, config);
-                if (style === 'element')
+                if (style === 'element' && config.shadow)
+                    judgeShadow(config, results[config.key], real[ordinary]);
+                else if (style === 'element')
                     judgeModern(config, results[config.key], real);
             }
             const fallback = await visitWithoutScript(browser, base, style);
@@ -472,6 +559,9 @@ async function main() {
                     `${zlib.gzipSync(cases.script).length} gzipped, ${size} without comments and indentation`);
         if (size >= 2048)
             fail(`the script takes ${size} bytes without comments and indentation`);
+        const many = await measureManyLinks(browser, base);
+        console.log(many.line);
+        many.failures.forEach(fail);
     } finally {
         await browser.close();
         server.close();

@@ -34,6 +34,11 @@ const std::vector<Row>& Rows() {
          "cher.example",
          "\xc3\xa9t\xc3\xa9@spamtrap.invalid",
          "\xc3\x9f\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x93\xa7"},
+        // A byte-order mark is a character like any other: as the whole address (before a
+        // query; two, so that the address is not the other row's first character, which
+        // its fallback shows) and at the start of the text.
+        {"bom-as-address", "\xef\xbb\xbf\xef\xbb\xbf?subject=x", "decoy@spamtrap.invalid", "write"},
+        {"bom-leading-text", "me@example.com", "decoy@spamtrap.invalid", "\xef\xbb\xbfwrite"},
         {"address-in-text", "me@example.com", "decoy@spamtrap.invalid",
          "me@example.com or other.one@example.org"},
         {"every-header",
