@@ -78,8 +78,11 @@ HeadlessBrowser::Outcome HeadlessBrowser::Render(const std::string& url, Clock::
         }
     }
     outcome = Call("Runtime.evaluate",
-                   {{"expression", "[document.documentElement ? "
-                                   "document.documentElement.outerHTML : '', location.href]"},
+                   // The doctype too, as the browser's own --dump-dom gives it: rendered
+                   // lines then stand where the page's own lines stand.
+                   {{"expression", "[(document.doctype ? new XMLSerializer().serializeToString("
+                                   "document.doctype) + '\\n' : '') + (document.documentElement ? "
+                                   "document.documentElement.outerHTML : ''), location.href]"},
                     {"returnByValue", true}},
                    deadline, result, reason, &loading);
     if (outcome != Outcome::Rendered)
