@@ -99,7 +99,7 @@ int RunCheck(const std::vector<std::string>& args) {
     const CommandLine line = SplitCommandLine(args);
     CheckSettings settings;
     bool render = false;
-    long timeout = 10;
+    long timeout = 0; // 0: not given
     for (const auto& [name, value] : line.options) {
         if (name == "--help") {
             PrintOut("%s", usage);
@@ -116,12 +116,14 @@ int RunCheck(const std::vector<std::string>& args) {
     }
     if (line.paths.empty())
         return UsageError("check: no PATH given", usage);
+    if (timeout != 0 && !render)
+        return UsageError("check: --timeout is for --render", usage);
     if (render) {
         const std::string browser = FindBrowser();
         if (browser.empty())
             return UsageError("check: --render needs Debian's chromium package", usage);
-        settings.renderer =
-            std::make_unique<PageRenderer>(browser, line.paths, std::chrono::seconds(timeout));
+        settings.renderer = std::make_unique<PageRenderer>(
+            browser, line.paths, std::chrono::seconds(timeout != 0 ? timeout : 10));
         std::string reason;
         if (!settings.renderer->Start(reason)) {
             std::fprintf(stderr, "mirevox-link: cannot render: %s\n", reason.c_str());

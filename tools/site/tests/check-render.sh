@@ -106,6 +106,16 @@ got=$?
 [ "$got" = 143 ] || fail "signal: exit code $got, expected 143"
 left_behind signal
 
+# A timeout that is no whole number of seconds, or without --render, is wrong use.
+for args in "--render --timeout=0" "--render --timeout=1.5" "--render --timeout=" \
+    "--render --timeout=100000" "--timeout=5"; do
+    # shellcheck disable=SC2086
+    (cd "$work" && "$tool" check $args site) >"$work/usage.out" 2>"$work/usage.err"
+    got=$?
+    [ "$got" = 2 ] && [ ! -s "$work/usage.out" ] && grep -q "^mirevox-link: check: " "$work/usage.err" ||
+        fail "check $args: exit code $got, stdout $(cat "$work/usage.out"), stderr $(head -1 "$work/usage.err")"
+done
+
 if [ "$failures" -gt 0 ]; then
     echo "$failures failures" >&2
     exit 1
