@@ -34,9 +34,16 @@ mkdir -p "$work/site/sub"
     printf '</p>\n</body></html>\n'
 } >"$work/site/sub/modern.html"
 
+# Chromium's crash handler is not in the browser's process group: it ends when it sees the
+# browser gone, which takes a moment.
 left_behind() {
+    i=0
+    while ps -eo args= | grep -F -- "$tmp" | grep -v grep >/dev/null; do
+        i=$((i + 1))
+        [ "$i" -lt 50 ] || { fail "$1: a browser is still running"; break; }
+        sleep 0.1
+    done
     [ -z "$(ls -A "$tmp")" ] || fail "$1: left in TMPDIR: $(ls -A "$tmp")"
-    ps -eo args= | grep -F -- "$tmp" | grep -v grep >/dev/null && fail "$1: a browser is still running"
 }
 
 # check_run NAME EXIT-CODE EXPECTED-OUTPUT [RUN-AS...] -- ARGS...
