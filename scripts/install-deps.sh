@@ -5,7 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 packages="cmake ninja-build g++ clang libclang-rt-14-dev clang-format
-  googletest libgtest-dev libbenchmark-dev libgumbo-dev
+  googletest libgtest-dev libbenchmark-dev libgumbo-dev nlohmann-json3-dev
   g++-mingw-w64-x86-64 g++-mingw-w64-i686
   wine64 wine fonts-wine fonts-liberation xvfb xauth x11-utils imagemagick xdotool xclip
   chromium python3"

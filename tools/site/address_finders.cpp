@@ -461,8 +461,8 @@ std::vector<FoundAddress> MergeFindings(std::vector<FoundAddress> found) {
     std::vector<FoundAddress> merged;
     for (FoundAddress& finding : found) {
         const std::string key = Lowercase(finding.address);
-        if (finding.how == Technique::Rendered ? seenStatically.count(key) > 0
-                                               : !seenOnLine.insert({finding.line, key}).second)
+        const bool repeated = !seenOnLine.insert({finding.line, key}).second;
+        if (repeated || (finding.how == Technique::Rendered && seenStatically.count(key) > 0))
             continue;
         if (finding.how != Technique::Rendered)
             seenStatically.insert(key);

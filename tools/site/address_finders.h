@@ -94,8 +94,8 @@ std::vector<FoundAddress> FindDomText(std::string_view html);
 std::vector<FoundAddress> FindStatically(std::string_view text);
 
 // One finding per line and address (letter case aside), the earliest technique in
-// `Technique` order kept, sorted by line. Rendered findings stand only for addresses that no
-// other technique found anywhere in the file.
+// `Technique` order kept, sorted by line. Rendered findings (once per line of the rendered
+// page too) stand only for addresses that no other technique found anywhere in the file.
 std::vector<FoundAddress> MergeFindings(std::vector<FoundAddress> found);
 
 // On a domain reserved for examples and tests (RFC 2606, RFC 6761): example.com, .net, .org

@@ -9,19 +9,22 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 constexpr const char* usage =
-    "usage: mirevox-link check [--decoy=ADDRESS]... [--render] PATH...\n"
+    "usage: mirevox-link check [--decoy=ADDRESS]... [--render [--timeout=SECONDS]] PATH...\n"
     "Lists every e-mail address a harvester finds in the .html and .htm files under each PATH,\n"
     "as FILE:LINE: ADDRESS (technique). Decoys (--decoy, reserved domains) are marked so.\n"
+    "--render also reads each page as a headless browser leaves it, waiting at most SECONDS\n"
+    "(10) for each.\n"
     "Exit code 0: only decoys found; 1: other addresses found; 2: usage error or unreadable\n"
-    "path.\n";
+    "path or page not rendered.\n";
 
 struct CheckSettings {
-    std::vector<std::string> decoys; // lowercase
-    std::string browser;             // empty: no rendering
+    std::vector<std::string> decoys;        // lowercase
+    std::unique_ptr<PageRenderer> renderer; // none: no rendering
 };
 
 struct Counts {
@@ -34,20 +37,22 @@ bool IsDecoy(const CheckSettings& settings, const std::string& address) {
                                                   lower) != settings.decoys.end();
 }
 
-std::vector<FoundAddress> Rendered(const CheckSettings& settings, const std::string& path) {
-    std::vector<FoundAddress> found;
-    std::string dom;
-    std::string reason;
-    if (!RenderPage(settings.browser, path, dom, reason)) {
-        std::fprintf(stderr, "mirevox-link: cannot render %s: %s\n", path.c_str(), reason.c_str());
-        return found;
+// False when the page could not be rendered: a finding, since what its scripts show is unknown.
+// `redirectedTo` is where the page sent the browser on to, if it did.
+bool Rendered(const CheckSettings& settings, const std::string& path,
+              std::vector<FoundAddress>& found, std::string& redirectedTo) {
+    const RenderedPage page = settings.renderer->Render(path);
+    if (!page.rendered) {
+        PrintOut("%s: not rendered: %s\n", path.c_str(), page.reason.c_str());
+        return false;
     }
-    for (std::vector<FoundAddress> part : {FindPlain(dom), FindDecoded(dom)})
+    for (std::vector<FoundAddress> part : {FindPlain(page.dom), FindDecoded(page.dom)})
         for (FoundAddress& finding : part) {
             finding.how = Technique::Rendered;
             found.push_back(std::move(finding));
         }
-    return found;
+    redirectedTo = page.redirectedTo;
+    return true;
 }
 
 // False when the file cannot be read.
@@ -62,17 +67,28 @@ bool CheckFile(const CheckSettings& settings, const std::string& path, Counts& c
     // Read as the browser reads it, so that every address is reported in UTF-8.
     const std::string text = PageTextAsUtf8(bytes);
     std::vector<FoundAddress> found = FindStatically(text);
-    if (!settings.browser.empty()) {
-        std::vector<FoundAddress> rendered = Rendered(settings, path);
-        found.insert(found.end(), rendered.begin(), rendered.end());
-    }
+    std::string redirectedTo;
+    const bool rendered = !settings.renderer || Rendered(settings, path, found, redirectedTo);
     for (const FoundAddress& finding : MergeFindings(std::move(found))) {
         const bool decoy = IsDecoy(settings, finding.address);
         ++(decoy ? counts.decoys : counts.found);
-        PrintOut("%s:%u: %s (%s%s)\n", path.c_str(), finding.line, finding.address.c_str(),
-                 TechniqueName(finding.how), decoy ? ", decoy" : "");
+        const std::string redirect = finding.how != Technique::Rendered || redirectedTo.empty()
+                                         ? ""
+                                         : ", after redirect to " + redirectedTo;
+        PrintOut("%s:%u: %s (%s%s%s)\n", path.c_str(), finding.line, finding.address.c_str(),
+                 TechniqueName(finding.how), redirect.c_str(), decoy ? ", decoy" : "");
     }
-    return true;
+    return rendered;
+}
+
+// A whole number of seconds from 1 to a day.
+bool ParseSeconds(const std::string& text, long& seconds) {
+    if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        }))
+        return false;
+    seconds = std::stol(text);
+    return seconds >= 1 && seconds <= 86400;
 }
 
 } // namespace
@@ -81,6 +97,7 @@ int RunCheck(const std::vector<std::string>& args) {
     const CommandLine line = SplitCommandLine(args);
     CheckSettings settings;
     bool render = false;
+    long timeout = 0; // 0: not given
     for (const auto& [name, value] : line.options) {
         if (name == "--help") {
             PrintOut("%s", usage);
@@ -90,15 +107,26 @@ int RunCheck(const std::vector<std::string>& args) {
             settings.decoys.push_back(Lowercase(value));
         else if (name == "--render" && value.empty())
             render = true;
+        else if (name == "--timeout" && ParseSeconds(value, timeout))
+            continue;
         else
             return UsageError("check: bad option " + name, usage);
     }
     if (line.paths.empty())
         return UsageError("check: no PATH given", usage);
+    if (timeout != 0 && !render)
+        return UsageError("check: --timeout is for --render", usage);
     if (render) {
-        settings.browser = FindBrowser();
-        if (settings.browser.empty())
+        const std::string browser = FindBrowser();
+        if (browser.empty())
             return UsageError("check: --render needs Debian's chromium package", usage);
+        settings.renderer = std::make_unique<PageRenderer>(
+            browser, line.paths, std::chrono::seconds(timeout != 0 ? timeout : 10));
+        std::string reason;
+        if (!settings.renderer->Start(reason)) {
+            std::fprintf(stderr, "mirevox-link: cannot render: %s\n", reason.c_str());
+            return 2;
+        }
     }
 
     Counts counts;

@@ -3,29 +3,38 @@
 #include "linkcode/mailto.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The page's address for the browser: an absolute file URL with the bytes a URL cannot hold
-// percent-encoded.
-std::string FileUrl(const std::string& path) {
-    std::error_code error;
-    const std::string absolute = fs::absolute(path, error).string();
-    std::string url = "file://";
-    for (const char character : absolute) {
+// Chromium's first start on a busy machine takes seconds; a page's timeout is for the page.
+constexpr std::chrono::seconds browserStartLimit(60);
+
+// The folder served as the site's root for `page`, and the page's path under it.
+std::pair<fs::path, fs::path> SiteRootOf(const std::vector<std::string>& sitePaths,
+                                         const std::string& page) {
+    const fs::path normal = fs::path(page).lexically_normal();
+    for (const std::string& site : sitePaths) {
+        std::error_code error;
+        if (!fs::is_directory(site, error))
+            continue;
+        const fs::path relative = normal.lexically_relative(fs::path(site).lexically_normal());
+        if (!relative.empty() && *relative.begin() != "..")
+            return {site, relative};
+    }
+    const fs::path folder = normal.parent_path();
+    return {folder.empty() ? fs::path(".") : folder, normal.filename()};
+}
+
+// The URL path of a file under the root: each byte a URL cannot hold percent-encoded.
+std::string UrlPath(const fs::path& relative) {
+    std::string url;
+    for (const char character : "/" + relative.generic_string()) {
         const auto c = static_cast<unsigned char>(character);
         if (std::isalnum(c) || std::strchr("/-._~", character) != nullptr)
             url += character;
@@ -44,67 +53,62 @@ std::string FindBrowser() {
     return {};
 }
 
-bool RenderPage(const std::string& browser, const std::string& path, std::string& dom,
-                std::string& reason) {
-    char profileTemplate[] = "/tmp/mirevox-render-XXXXXX";
-    if (::mkdtemp(profileTemplate) == nullptr) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    const std::string profile = profileTemplate;
-    // A fresh profile each time: nothing from another page or user takes part.
-    const std::vector<std::string> arguments = {browser,
-                                                "--headless",
-                                                "--no-sandbox",
-                                                "--disable-gpu",
-                                                "--no-first-run",
-                                                "--disable-background-networking",
-                                                "--disable-component-update",
-                                                "--disable-sync",
-                                                "--user-data-dir=" + profile,
-                                                "--timeout=10000",
-                                                "--dump-dom",
-                                                FileUrl(path)};
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+PageRenderer::PageRenderer(std::string browser, std::vector<std::string> sitePaths,
+                           std::chrono::seconds timeout)
+    : program_(std::move(browser)), sitePaths_(std::move(sitePaths)), timeout_(timeout),
+      user_(FindSandboxUser()) {}
 
-    int output[2];
-    if (::pipe(output) != 0) {
-        reason = std::strerror(errno);
-        fs::remove_all(profile);
+bool PageRenderer::Start(std::string& reason) {
+    if (!user_.available) {
+        std::fprintf(stderr, "mirevox-link: the browser runs without its sandbox: %s\n",
+                     user_.why.c_str());
+        sandbox_ = false;
+    }
+    // The profile first: it sets up the clean-up on signals before any thread starts.
+    return profile_.Create(reason) && server_.Start(reason);
+}
+
+bool PageRenderer::StartBrowser(std::string& reason) {
+    if (browser_.Start(program_, user_, sandbox_, profile_.Path(), Clock::now() + browserStartLimit,
+                       reason))
+        return true;
+    if (!sandbox_)
         return false;
+    // Where the system gives Chromium no sandbox (no user namespaces), it does not start with
+    // one; the pages are still read, and the user is told.
+    std::fprintf(stderr,
+                 "mirevox-link: the browser runs without its sandbox: chromium did not start "
+                 "with it here (%s)\n",
+                 reason.c_str());
+    sandbox_ = false;
+    return browser_.Start(program_, user_, sandbox_, profile_.Path(),
+                          Clock::now() + browserStartLimit, reason);
+}
+
+RenderedPage PageRenderer::Render(const std::string& path) {
+    RenderedPage page;
+    if (!browser_.Running() && !StartBrowser(page.reason)) {
+        page.reason = "the browser did not start: " + page.reason;
+        return page;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    pid_t child = 0;
-    const int spawned =
-        posix_spawn(&child, browser.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(output[1]);
-    dom.clear();
-    if (spawned == 0) {
-        char buffer[65536];
-        for (ssize_t got; (got = ::read(output[0], buffer, sizeof buffer)) != 0;) {
-            if (got > 0)
-                dom.append(buffer, static_cast<std::size_t>(got));
-            else if (errno != EINTR)
-                break;
-        }
+    const auto [root, relative] = SiteRootOf(sitePaths_, path);
+    server_.SetRoot(root.string());
+    const std::string origin = server_.Origin();
+    const std::string url = origin + UrlPath(relative);
+    std::string finalUrl;
+    switch (browser_.Render(url, Clock::now() + timeout_, page.dom, finalUrl, page.reason)) {
+    case HeadlessBrowser::Outcome::Rendered:
+        page.rendered = true;
+        if (finalUrl != url)
+            page.redirectedTo =
+                finalUrl.rfind(origin + "/", 0) == 0 ? finalUrl.substr(origin.size()) : finalUrl;
+        break;
+    case HeadlessBrowser::Outcome::TimedOut:
+        page.timedOut = true;
+        page.reason = "timed out after " + std::to_string(timeout_.count()) + " s";
+        break;
+    case HeadlessBrowser::Outcome::Failed:
+        break;
     }
-    ::close(output[0]);
-    int status = 0;
-    if (spawned == 0)
-        ::waitpid(child, &status, 0);
-    std::error_code ignored;
-    fs::remove_all(profile, ignored);
-    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || dom.empty()) {
-        reason = spawned != 0 ? std::strerror(spawned) : "the browser gave no page";
-        return false;
-    }
-    return true;
+    return page;
 }

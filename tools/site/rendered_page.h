@@ -1,13 +1,48 @@
-// A page as a browser leaves it after its scripts ran, with no user action: Debian's chromium,
-// headless, serialising the DOM.
+// Pages as a browser leaves them after their scripts ran, with no user action: Debian's
+// chromium, headless and sandboxed, one browser for many pages, each page fetched over HTTP
+// from a local server whose root is the folder being checked.
 #pragma once
 
+#include "headless_browser.h"
+#include "local_site_server.h"
+#include "render_platform.h"
+
+#include <chrono>
 #include <string>
+#include <vector>
 
 // The path of the browser to use, empty when none is installed.
 std::string FindBrowser();
 
-// The serialised DOM of the page at `path` after it loaded; false with `reason` set when the
-// browser could not give it.
-bool RenderPage(const std::string& browser, const std::string& path, std::string& dom,
-                std::string& reason);
+struct RenderedPage {
+    bool rendered = false;
+    bool timedOut = false;
+    std::string reason;       // when not rendered
+    std::string dom;          // the serialised DOM
+    std::string redirectedTo; // the URL the page sent the browser on to, if it did
+};
+
+class PageRenderer {
+public:
+    // `sitePaths` are the paths given to check: a page under one of them that is a folder is
+    // served with that folder as the site's root, any other page with its own folder as root.
+    PageRenderer(std::string browser, std::vector<std::string> sitePaths,
+                 std::chrono::seconds timeout);
+
+    // Makes the private profile folder and starts the server; false with `reason` set.
+    bool Start(std::string& reason);
+    // Renders the page at `path` (as listed under one of the site paths) within the timeout.
+    RenderedPage Render(const std::string& path);
+
+private:
+    bool StartBrowser(std::string& reason);
+
+    std::string program_;
+    std::vector<std::string> sitePaths_;
+    std::chrono::seconds timeout_;
+    SandboxUser user_;
+    bool sandbox_ = true;
+    PrivateFolder profile_;
+    LocalSiteServer server_;
+    HeadlessBrowser browser_; // declared last, so it goes before the server and the profile
+};

@@ -160,7 +160,7 @@ TEST(FindStatically, WhatSimpleHarvestersFind) {
         EXPECT_EQ(Described(MergeFindings(FindStatically(c.page))), c.expected) << c.page;
 }
 
-TEST(MergeFindings, EarliestTechniquePerLineAndRenderedOnlyWhenNew) {
+TEST(MergeFindings, EarliestTechniquePerLineAndRenderedOnlyWhenNewAndOncePerLine) {
     const std::vector<FoundAddress> merged = MergeFindings({
         {2, "A@x.org", Technique::Assembled},
         {2, "a@x.org", Technique::Plain},
@@ -168,6 +168,8 @@ TEST(MergeFindings, EarliestTechniquePerLineAndRenderedOnlyWhenNew) {
         {5, "a@x.org", Technique::Rendered},
         {9, "c@x.org", Technique::Rendered},
         {3, "a@x.org", Technique::Plain},
+        // The rendered page read plain and decoded: the same address twice on its line.
+        {9, "C@x.org", Technique::Rendered},
     });
     ASSERT_EQ(merged.size(), 4u);
     EXPECT_EQ(merged[0].address, "b@x.org");

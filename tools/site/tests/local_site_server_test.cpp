@@ -1,0 +1,101 @@
+#include "local_site_server.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LocalSite : public testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() /
+               ("mirevox-local-site-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "site" / "sub");
+        fs::create_directories(root / "site" / "plain folder");
+        fs::create_directories(root / "elsewhere");
+        for (const char* file :
+             {"site/index.html", "site/sub/page.htm", "site/sub/index.htm",
+              "site/plain folder/a b.html", "site/script.js", "elsewhere/secret.html"})
+            std::ofstream(root / file) << file;
+        fs::create_symlink(root / "elsewhere" / "secret.html", root / "site" / "out.html");
+        fs::create_symlink(root / "elsewhere", root / "site" / "outside");
+        fs::create_symlink("index.html", root / "site" / "in.html");
+        site = (root / "site").string();
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    std::string Served(const std::string& target) {
+        const std::string file = FileForTarget(site, target);
+        return file.empty() ? "" : fs::relative(file, fs::canonical(site)).generic_string();
+    }
+
+    fs::path root;
+    std::string site;
+};
+
+TEST_F(LocalSite, TargetsNameFilesUnderTheRootOnly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/", "index.html"},
+        {"/index.html?x=1#top", "index.html"},
+        {"/sub/", "sub/index.htm"},
+        {"/sub", "sub/index.htm"},
+        {"/sub/page.htm", "sub/page.htm"},
+        {"//sub/./page.htm", "sub/page.htm"},
+        {"/plain%20folder/a%20b.html", "plain folder/a b.html"},
+        {"/in.html", "index.html"}, // a link that stays inside
+        {"/script.js", "script.js"},
+        {"/missing.html", ""},
+        {"/plain%20folder/", ""}, // a folder without an index
+        {"/sub/../index.html", ""},
+        {"/sub/%2e%2e/index.html", ""},
+        {"/..%2felsewhere/secret.html", ""},
+        {"/out.html", ""},              // a link to a file outside
+        {"/outside/secret.html", ""},   // through a linked folder outside
+        {"/sub%5c..%5cindex.html", ""}, // backslashes are no separators here
+        {"/index.html%00.js", ""},
+        {"index.html", ""}, // not a path from the root
+        {"http://elsewhere/index.html", ""},
+    };
+    for (const auto& [target, file] : cases)
+        EXPECT_EQ(Served(target), file) << target;
+}
+
+TEST_F(LocalSite, AnswersGetAndHeadWithTheFileAndItsType) {
+    const std::string get = AnswerRequest(site, "GET /script.js HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(get.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << get;
+    EXPECT_NE(get.find("\r\nContent-Type: text/javascript\r\n"), std::string::npos) << get;
+    EXPECT_NE(get.find("\r\nContent-Length: 14\r\n"), std::string::npos) << get;
+    EXPECT_EQ(get.substr(get.size() - 14), "site/script.js");
+
+    const std::string head = AnswerRequest(site, "HEAD /sub/ HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(head.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << head;
+    EXPECT_NE(head.find("\r\nContent-Type: text/html\r\n"), std::string::npos) << head;
+    EXPECT_EQ(head.substr(head.size() - 4), "\r\n\r\n") << "a HEAD answer has no body";
+
+    EXPECT_EQ(AnswerRequest(site, "GET /out.html HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 404 ", 0), 0u);
+    EXPECT_EQ(AnswerRequest(site, "POST / HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 405 ", 0), 0u);
+    EXPECT_EQ(AnswerRequest(site, "GARBAGE\r\n\r\n").rfind("HTTP/1.1 400 ", 0), 0u);
+}
+
+TEST(ContentTypeFor, ByExtensionInAnyCase) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.HTML", "text/html"},
+        {"a.htm", "text/html"},
+        {"a.js", "text/javascript"},
+        {"a.css", "text/css"},
+        {"a.PNG", "image/png"},
+        {"a.jpeg", "image/jpeg"},
+        {"a.svg", "image/svg+xml"},
+        {"a.bin", "application/octet-stream"},
+        {"noextension", "application/octet-stream"}};
+    for (const auto& [file, type] : cases)
+        EXPECT_STREQ(ContentTypeFor(file), type) << file;
+}
+
+} // namespace
