@@ -11,10 +11,11 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: mirevox-link rewrite [--style=classic|modern] [--fake=ADDRESS] [--dry-run] PATH...\n"
+    "usage: mirevox-link rewrite [--style=classic|modern] [--fake=ADDRESS] [--dry-run]\n"
+    "                            [--keep-mtime] PATH...\n"
     "Turns every <a href=\"mailto:...\"> in the .html and .htm files under each PATH into link\n"
     "code. --fake sets the decoy (default harvest.me@spamtrap.invalid); --dry-run writes\n"
-    "nothing and lists what would change.\n";
+    "nothing and lists what would change; --keep-mtime keeps each page's modification time.\n";
 
 struct Totals {
     std::size_t read = 0, changed = 0, links = 0;
@@ -34,37 +35,46 @@ void PrintSummary(const Totals& totals, bool dryRun) {
     PrintOut("%s\n", totals.leftAlone.empty() ? "" : ")");
 }
 
+struct RewriteSettings {
+    RewriteOptions page;
+    WriteSettings file;
+    bool dryRun = false;
+};
+
 // Rewrites one file; false when it could not be read or written.
-bool RewriteFile(const std::string& path, const RewriteOptions& options, bool dryRun,
-                 Totals& totals) {
+bool RewriteFile(const SitePage& file, const RewriteSettings& settings, Totals& totals) {
+    const char* path = file.path.c_str();
     std::string bytes;
     std::string reason;
-    if (!ReadWholeFile(path, bytes, reason)) {
-        std::fprintf(stderr, "mirevox-link: cannot read %s: %s\n", path.c_str(), reason.c_str());
+    struct stat asRead {};
+    if (!ReadWholeFile(file.realPath, bytes, reason, &asRead)) {
+        std::fprintf(stderr, "mirevox-link: cannot read %s: %s\n", path, reason.c_str());
         return false;
     }
     ++totals.read;
-    const PageRewrite page = RewritePage(bytes, options);
+    const PageRewrite page = RewritePage(bytes, settings.page);
     if (!page.unreadable.empty()) {
-        PrintOut("%s: left alone: %s\n", path.c_str(), page.unreadable.c_str());
+        PrintOut("%s: left alone: %s\n", path, page.unreadable.c_str());
         return true;
     }
     for (const LeftAlone& anchor : page.leftAlone) {
-        PrintOut("%s:%u: anchor left alone: %s\n", path.c_str(), anchor.line,
-                 anchor.reason.c_str());
+        PrintOut("%s:%u: anchor left alone: %s\n", path, anchor.line, anchor.reason.c_str());
         ++totals.leftAlone[anchor.reason];
         ++totals.leftAloneCount;
     }
     if (page.rewritten == 0)
         return true;
-    if (!dryRun && !WriteFileSafely(path, page.content, reason)) {
-        std::fprintf(stderr, "mirevox-link: cannot write %s: %s\n", path.c_str(), reason.c_str());
+    const bool dryRun = settings.dryRun;
+    reason = WhyNotWritable(asRead);
+    if (!reason.empty() ||
+        (!dryRun && !WriteFileSafely(file.realPath, asRead, page.content, settings.file, reason))) {
+        std::fprintf(stderr, "mirevox-link: cannot write %s: %s\n", path, reason.c_str());
         return false;
     }
     ++totals.changed;
     totals.links += page.rewritten;
-    PrintOut("%s: %zu %s %s\n", path.c_str(), page.rewritten,
-             page.rewritten == 1 ? "link" : "links", dryRun ? "to rewrite" : "rewritten");
+    PrintOut("%s: %zu %s %s\n", path, page.rewritten, page.rewritten == 1 ? "link" : "links",
+             dryRun ? "to rewrite" : "rewritten");
     return true;
 }
 
@@ -72,15 +82,17 @@ bool RewriteFile(const std::string& path, const RewriteOptions& options, bool dr
 
 int RunRewrite(const std::vector<std::string>& args) {
     const CommandLine line = SplitCommandLine(args);
-    RewriteOptions options;
-    bool dryRun = false;
+    RewriteSettings settings;
+    RewriteOptions& options = settings.page;
     for (const auto& [name, value] : line.options) {
         if (name == "--help") {
             PrintOut("%s", usage);
             return 0;
         }
         if (name == "--dry-run" && value.empty())
-            dryRun = true;
+            settings.dryRun = true;
+        else if (name == "--keep-mtime" && value.empty())
+            settings.file.keepModificationTime = true;
         else if (name == "--fake" && !value.empty())
             options.fakeAddress = value;
         else if (name == "--style" && (value == "classic" || value == "modern"))
@@ -94,9 +106,9 @@ int RunRewrite(const std::vector<std::string>& args) {
         return UsageError("rewrite: the --fake address is not valid UTF-8", usage);
 
     Totals totals;
-    const bool ok = ForEachPage(line.paths, [&](const std::string& path) {
-        return RewriteFile(path, options, dryRun, totals);
+    const bool ok = ForEachPage(line.paths, LinkReach::InsideGivenPaths, [&](const SitePage& page) {
+        return RewriteFile(page, settings, totals);
     });
-    PrintSummary(totals, dryRun);
+    PrintSummary(totals, settings.dryRun);
     return ok ? 0 : 1;
 }
