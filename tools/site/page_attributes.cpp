@@ -67,11 +67,17 @@ bool CopyExtendedAttributes(int original, int copy, std::string& reason) {
         if (std::find(names.begin(), names.end(), name) == names.end() &&
             ::fremovexattr(copy, name.c_str()) != 0)
             return Fail(reason, "extended attributes (" + name + " came with the new file)");
-    std::vector<char> value;
-    for (const std::string& name : names)
-        if (!AttributeValue(original, name, value) ||
-            ::fsetxattr(copy, name.c_str(), value.data(), value.size(), 0) != 0)
+    std::vector<char> value, had;
+    for (const std::string& name : names) {
+        if (!AttributeValue(original, name, value))
             return Fail(reason, "extended attribute " + name);
+        // One the new file already has (a security label given by policy) is left untouched:
+        // setting it, even to the same value, may need a permission an ordinary user lacks.
+        const bool same = std::find(present.begin(), present.end(), name) != present.end() &&
+                          AttributeValue(copy, name, had) && had == value;
+        if (!same && ::fsetxattr(copy, name.c_str(), value.data(), value.size(), 0) != 0)
+            return Fail(reason, "extended attribute " + name);
+    }
     return true;
 }
 

@@ -94,7 +94,7 @@ when_writing() {
             break
         fi
     done
-    wait "$pid"
+    wait "$pid" 2>/dev/null # without the shell's "Terminated"
     echo $? >code
     $seen || echo "the temporary file was never seen" >>"$case_dir/out"
 }
@@ -169,6 +169,9 @@ cases >"$work/cases"
 while IFS='|' read -r name who setup run want afterwards; do
     case "$setup$afterwards" in
     *setfacl* | *kept*) $has_acl || { skipped="$skipped $name(no ACLs or user attributes here)"; continue; } ;;
+    esac
+    case "$setup" in
+    *chown*) $is_root || { skipped="$skipped $name(needs root to set up)"; continue; } ;;
     esac
     if [ "$who" != user ]; then
         if $is_root; then
