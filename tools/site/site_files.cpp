@@ -134,7 +134,9 @@ bool WriteFileSafely(const std::string& realPath, const struct stat& asRead,
     const std::string name = target.filename().string();
     const Descriptor folder(OpenFolderWithoutLinks(target.parent_path()));
     if (folder.Get() < 0) {
-        reason = SystemReason();
+        reason = errno == ENOTDIR || errno == ELOOP
+                     ? "a folder on its path is no longer a folder (left as it is; run again)"
+                     : SystemReason();
         return false;
     }
     const Descriptor original(::openat(folder.Get(), name.c_str(),

@@ -144,6 +144,13 @@ const Refusal refusals[] = {
          fs::create_symlink(page.filename().string() + ".moved", page);
      },
      changed},
+    {"FolderNowALink", Nothing,
+     [](const fs::path& page) {
+         const fs::path folder = page.parent_path();
+         fs::rename(folder, folder.string() + ".moved");
+         fs::create_directory_symlink(folder.filename().string() + ".moved", folder);
+     },
+     "a folder on its path is no longer a folder (left as it is; run again)"},
 };
 
 std::string Listing(const fs::path& folder) {
@@ -176,6 +183,7 @@ TEST_P(SafeWriteRefuses, AndLeavesThePage) {
     ASSERT_TRUE(ReadWholeFile(fs::canonical(page).string(), bytes, reason));
     EXPECT_EQ(bytes, before);
     EXPECT_EQ(Listing(folder), listing);
+    fs::remove_all(fs::canonical(folder));
     fs::remove_all(folder);
 }
 
