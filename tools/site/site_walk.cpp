@@ -79,8 +79,10 @@ public:
             std::vector<Folder> links;
             WalkFolder({root.path, root.realPath}, direct, links, linked);
             // A linked folder may hold further links: follow them until none is new.
-            for (std::size_t i = 0; i < links.size(); ++i)
-                WalkFolder(links[i], linked, links, linked);
+            for (std::size_t i = 0; i < links.size(); ++i) {
+                const Folder next = links[i]; // a copy: the walk adds to `links`
+                WalkFolder(next, linked, links, linked);
+            }
             for (std::vector<Found>* part : {&direct, &linked}) {
                 std::sort(part->begin(), part->end(), [](const Found& a, const Found& b) {
                     return fs::path(a.page.path) < fs::path(b.page.path);

@@ -43,6 +43,10 @@ TEST_F(SiteFiles, WalksForPagesFollowingLinksEachRealFileOnce) {
     Write(root / "site" / "sub" / "c.html", "");
     Write(root / "elsewhere" / "d.html", "");
     fs::create_directory_symlink(root / "elsewhere", root / "site" / "linked");
+    // A link in a linked folder is followed too.
+    fs::create_directories(root / "third");
+    Write(root / "third" / "e.html", "");
+    fs::create_directory_symlink("../third", root / "elsewhere" / "further");
     fs::create_directory_symlink("..", root / "site" / "sub" / "loop");
     fs::create_symlink("b.html", root / "site" / "also-b.html");
     fs::create_symlink("gone.html", root / "site" / "dangling.html");
@@ -51,10 +55,11 @@ TEST_F(SiteFiles, WalksForPagesFollowingLinksEachRealFileOnce) {
                        (root / "site" / "b.html").string(), (root / "missing").string()});
     // Pages reached without a link first, under their own names; d.html once.
     EXPECT_EQ(PathsOf(list),
-              (std::vector<std::string>{(root / "site" / "a.HTM").string(),
-                                        (root / "site" / "b.html").string(),
-                                        (root / "site" / "sub" / "c.html").string(),
-                                        (root / "site" / "linked" / "d.html").string()}));
+              (std::vector<std::string>{
+                  (root / "site" / "a.HTM").string(), (root / "site" / "b.html").string(),
+                  (root / "site" / "sub" / "c.html").string(),
+                  (root / "site" / "linked" / "d.html").string(),
+                  (root / "site" / "linked" / "further" / "e.html").string()}));
     EXPECT_EQ(list.files[3].realPath, fs::canonical(root / "elsewhere" / "d.html").string());
     ASSERT_EQ(list.problems.size(), 2u);
     EXPECT_EQ(list.problems[0].path, (root / "missing").string());
