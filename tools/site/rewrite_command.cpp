@@ -43,22 +43,23 @@ struct RewriteSettings {
 
 // Rewrites one file; false when it could not be read or written.
 bool RewriteFile(const SitePage& file, const RewriteSettings& settings, Totals& totals) {
-    const char* path = file.path.c_str();
+    const std::string& path = file.path;
     std::string bytes;
     std::string reason;
     struct stat asRead {};
     if (!ReadWholeFile(file.realPath, bytes, reason, &asRead)) {
-        std::fprintf(stderr, "mirevox-link: cannot read %s: %s\n", path, reason.c_str());
+        std::fprintf(stderr, "mirevox-link: cannot read %s: %s\n", path.c_str(), reason.c_str());
         return false;
     }
     ++totals.read;
     const PageRewrite page = RewritePage(bytes, settings.page);
     if (!page.unreadable.empty()) {
-        PrintOut("%s: left alone: %s\n", path, page.unreadable.c_str());
+        PrintOut("%s: left alone: %s\n", path.c_str(), page.unreadable.c_str());
         return true;
     }
     for (const LeftAlone& anchor : page.leftAlone) {
-        PrintOut("%s:%u: anchor left alone: %s\n", path, anchor.line, anchor.reason.c_str());
+        PrintOut("%s:%u: anchor left alone: %s\n", path.c_str(), anchor.line,
+                 anchor.reason.c_str());
         ++totals.leftAlone[anchor.reason];
         ++totals.leftAloneCount;
     }
@@ -68,13 +69,13 @@ bool RewriteFile(const SitePage& file, const RewriteSettings& settings, Totals& 
     reason = WhyNotWritable(asRead);
     if (!reason.empty() ||
         (!dryRun && !WriteFileSafely(file.realPath, asRead, page.content, settings.file, reason))) {
-        std::fprintf(stderr, "mirevox-link: cannot write %s: %s\n", path, reason.c_str());
+        std::fprintf(stderr, "mirevox-link: cannot write %s: %s\n", path.c_str(), reason.c_str());
         return false;
     }
     ++totals.changed;
     totals.links += page.rewritten;
-    PrintOut("%s: %zu %s %s\n", path, page.rewritten, page.rewritten == 1 ? "link" : "links",
-             dryRun ? "to rewrite" : "rewritten");
+    PrintOut("%s: %zu %s %s\n", path.c_str(), page.rewritten,
+             page.rewritten == 1 ? "link" : "links", dryRun ? "to rewrite" : "rewritten");
     return true;
 }
 
