@@ -68,6 +68,15 @@ big_page() {
     { printf '%s\n' "$page"; yes '<p>Lorem ipsum dolor sit amet, consectetur adipiscing.</p>' | head -n 150000; } >"$1"
 }
 
+# More report than a pipe holds.
+many_pages() {
+    i=0
+    while [ $i -lt 2000 ]; do
+        printf '%s\n' "$page" >site/sub/p$i.html
+        i=$((i + 1))
+    done
+}
+
 # --- How a case runs the tool: its output goes to ../out, its exit code to ./code. ---
 run_tool() {
     $as_user "$tool" "$@" >"$case_dir/out" 2>&1 </dev/null
@@ -76,6 +85,10 @@ run_tool() {
 # Standard output into a reader that goes away after the first line.
 piped_to_head() {
     { $as_user "$tool" "$@" 2>"$case_dir/out" </dev/null; echo $? >code; } | head -n 1 >/dev/null
+}
+# Standard output and standard error (the progress line) both into such a reader.
+all_piped_to_head() {
+    { $as_user "$tool" "$@" 2>&1 </dev/null; echo $? >code; } | head -n 1 >"$case_dir/out"
 }
 # In the background; once its temporary file is there, ACTION runs. The signals a shell's
 # background job would ignore are given back their usual effect.
@@ -124,7 +137,8 @@ fifo-page|both|mkfifo site/f.html|run_tool rewrite site|1|said "cannot read site
 sigterm|both|big_page site/big.html|when_writing 'kill -TERM $pid' rewrite site/big.html|143|no_temporary && ! said "never seen"
 sigint|both|big_page site/big.html|when_writing 'kill -INT $pid' rewrite site/big.html|130|no_temporary && ! said "never seen"
 changed-while-written|both|big_page site/big.html|when_writing 'echo appended >>site/big.html' rewrite site/big.html|1|has_line site/big.html appended && said "cannot write site/big.html: it changed after it was read" && no_temporary
-closed-pipe|both|i=0; while [ $i -lt 2000 ]; do printf '%s\n' "$page" >site/sub/p$i.html; i=$((i+1)); done|piped_to_head rewrite --dry-run site|1|said "mirevox-link: cannot write: Broken pipe"
+closed-pipe|both|many_pages|piped_to_head rewrite --dry-run site|1|said "mirevox-link: cannot write: Broken pipe"
+closed-pipe-and-errors|both|many_pages|all_piped_to_head rewrite --dry-run site|1|[ -s "$case_dir/out" ]
 full-disk|root|mount -t tmpfs -o size=256k tmpfs site/sub && cp site/a.html site/sub/b.html && { cat /dev/zero >site/sub/filler 2>/dev/null; true; }|run_tool rewrite site|1|said "cannot write site/sub/b.html: No space left on device" && rewritten site/a.html && unchanged site/sub/b.html && no_temporary
 EOF
 }
