@@ -31,6 +31,13 @@ if command -v setfacl >/dev/null && touch "$work/probe" && setfacl -m u:daemon:r
     has_acl=true
 fi
 rm -f "$work/probe"
+# A full disk is a small tmpfs, which only root may mount (and not in every container).
+can_mount=false
+if $is_root && mkdir "$work/probe" && mount -t tmpfs -o size=64k tmpfs "$work/probe" 2>/dev/null; then
+    umount "$work/probe"
+    can_mount=true
+fi
+rmdir "$work/probe" 2>/dev/null
 
 # --- What a case's last column may check, in the case's folder. ---
 unchanged() { cmp -s "$work/page.html" "$1" || { echo "$1 was changed"; return 1; }; }
@@ -91,24 +98,32 @@ all_piped_to_head() {
     { $as_user "$tool" "$@" 2>&1 </dev/null; echo $? >code; } | head -n 1 >"$case_dir/out"
 }
 # In the background; once its temporary file is there, ACTION runs. The signals a shell's
-# background job would ignore are given back their usual effect.
+# background job would ignore are given back their usual effect. A busy machine may let the
+# tool finish before this shell sees the file: then the page is put back and it runs again.
 when_writing() {
     action=$1
     shift
-    env --default-signal=INT,TERM $as_user "$tool" "$@" >"$case_dir/out" 2>&1 </dev/null &
-    pid=$!
+    cp site/big.html "$case_dir/big.orig"
     seen=false
-    while kill -0 "$pid" 2>/dev/null; do
-        for temporary in site/.*mirevox-*; do
-            [ -e "$temporary" ] && seen=true
+    attempt=0
+    while ! $seen && [ $attempt -lt 10 ]; do
+        attempt=$((attempt + 1))
+        cp "$case_dir/big.orig" site/big.html
+        env --default-signal=INT,TERM $as_user "$tool" "$@" >"$case_dir/out" 2>&1 </dev/null &
+        pid=$!
+        while kill -0 "$pid" 2>/dev/null; do
+            for temporary in site/.*mirevox-*; do
+                [ -e "$temporary" ] && seen=true
+            done
+            if $seen; then
+                eval "$action"
+                break
+            fi
         done
-        if $seen; then
-            eval "$action"
-            break
-        fi
+        wait "$pid" 2>/dev/null # without the shell's "Terminated"
+        echo $? >code
     done
-    wait "$pid" 2>/dev/null # without the shell's "Terminated"
-    echo $? >code
+    rm "$case_dir/big.orig"
     $seen || echo "the temporary file was never seen" >>"$case_dir/out"
 }
 
@@ -181,11 +196,10 @@ $is_root && user_prefix="setpriv --reuid=nobody --regid=nogroup --clear-groups -
 skipped=""
 cases >"$work/cases"
 while IFS='|' read -r name who setup run want afterwards; do
-    case "$setup$afterwards" in
-    *setfacl* | *kept*) $has_acl || { skipped="$skipped $name(no ACLs or user attributes here)"; continue; } ;;
-    esac
     case "$setup" in
+    *setfacl*) $has_acl || { skipped="$skipped $name(no ACLs or user attributes here)"; continue; } ;;
     *chown*) $is_root || { skipped="$skipped $name(needs root to set up)"; continue; } ;;
+    *mount*) $can_mount || { skipped="$skipped $name(cannot mount a small file system here)"; continue; } ;;
     esac
     if [ "$who" != user ]; then
         if $is_root; then
