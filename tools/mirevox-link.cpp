@@ -5,6 +5,7 @@
 #include "output.h"
 #include "site/site_commands.h"
 
+#include <csignal>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -88,6 +89,9 @@ int wmain(int argc, wchar_t** argv) {
 }
 #else
 int main(int argc, char** argv) {
+    // A reader that went away (`| head`) gives failed writes, reported once at the end, instead
+    // of ending the program at once: the site commands finish the pages they work on.
+    std::signal(SIGPIPE, SIG_IGN);
     return RunAndReport(std::vector<std::string>(argv + 1, argv + argc));
 }
 #endif

@@ -56,10 +56,11 @@ bool Rendered(const CheckSettings& settings, const std::string& path,
 }
 
 // False when the file cannot be read.
-bool CheckFile(const CheckSettings& settings, const std::string& path, Counts& counts) {
+bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& counts) {
+    const std::string& path = page.path;
     std::string bytes;
     std::string reason;
-    if (!ReadWholeFile(path, bytes, reason)) {
+    if (!ReadWholeFile(page.realPath, bytes, reason)) {
         std::fprintf(stderr, "mirevox-link: cannot read %s: %s\n", path.c_str(), reason.c_str());
         return false;
     }
@@ -130,8 +131,10 @@ int RunCheck(const std::vector<std::string>& args) {
     }
 
     Counts counts;
-    const bool readable = ForEachPage(
-        line.paths, [&](const std::string& path) { return CheckFile(settings, path, counts); });
+    // Links are followed wherever they lead, as a web server follows them.
+    const bool readable = ForEachPage(line.paths, LinkReach::Anywhere, [&](const SitePage& page) {
+        return CheckFile(settings, page, counts);
+    });
     PrintOut("%zu files read, %zu addresses found, %zu decoys\n", counts.read, counts.found,
              counts.decoys);
     return !readable ? 2 : counts.found > 0 ? 1 : 0;

@@ -2,7 +2,6 @@
 
 #include "output.h"
 #include "progress_line.h"
-#include "site_files.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -47,15 +46,17 @@ int UsageError(const std::string& message, const char* usage) {
     return 2;
 }
 
-bool ForEachPage(const std::vector<std::string>& paths,
-                 const std::function<bool(const std::string&)>& work) {
-    const HtmlFileList list = ListHtmlFiles(paths);
+bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach,
+                 const std::function<bool(const SitePage&)>& work) {
+    const HtmlFileList list = ListHtmlFiles(paths, reach);
     bool ok = true;
     for (const PathProblem& problem : list.problems) {
         std::fprintf(stderr, "mirevox-link: cannot read %s: %s\n", problem.path.c_str(),
                      problem.reason.c_str());
         ok = false;
     }
+    for (const PathProblem& link : list.leftAlone)
+        PrintOut("%s: left alone: %s\n", link.path.c_str(), link.reason.c_str());
     ProgressLine progress(list.files.size());
     for (std::size_t i = 0; i < list.files.size(); ++i) {
         ok = work(list.files[i]) && ok;

@@ -2,6 +2,8 @@
 // before or between paths, `--` ending them.
 #pragma once
 
+#include "site_walk.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,7 +22,9 @@ void PrintOut(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Prints "mirevox-link: MESSAGE" and the usage to standard error; returns 2.
 int UsageError(const std::string& message, const char* usage);
 
-// Walks `paths` for pages and calls `work` on each with a progress line for long runs; paths
-// that cannot be walked are reported. False when a path or a page failed.
-bool ForEachPage(const std::vector<std::string>& paths,
-                 const std::function<bool(const std::string&)>& work);
+// Walks `paths` for pages, following links as far as `reach` allows, and calls `work` on each
+// with a progress line for long runs. Paths that cannot be read are reported on standard error
+// ("cannot read PATH: REASON"), links not followed on standard output ("PATH: left alone:
+// REASON"). False when a path could not be read or `work` failed.
+bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach,
+                 const std::function<bool(const SitePage&)>& work);

@@ -12,10 +12,12 @@
 namespace {
 
 constexpr const char* usage =
-    "usage: mirevox-link rewrite [--style=classic|modern] [--fake=ADDRESS] [--dry-run] PATH...\n"
+    "usage: mirevox-link rewrite [--style=classic|modern] [--fake=ADDRESS] [--dry-run]\n"
+    "                            [--keep-mtime] PATH...\n"
     "Turns every <a href=\"mailto:...\"> in the .html and .htm files under each PATH into link\n"
     "code. --fake sets the decoy, an address or a mailto: target (default\n"
-    "harvest.me@spamtrap.invalid); --dry-run writes nothing and lists what would change.\n";
+    "harvest.me@spamtrap.invalid); --dry-run writes nothing and lists what would change;\n"
+    "--keep-mtime keeps each page's modification time.\n";
 
 struct Totals {
     std::size_t read = 0, changed = 0, links = 0;
@@ -35,17 +37,24 @@ void PrintSummary(const Totals& totals, bool dryRun) {
     PrintOut("%s\n", totals.leftAlone.empty() ? "" : ")");
 }
 
+struct RewriteSettings {
+    RewriteOptions page;
+    WriteSettings file;
+    bool dryRun = false;
+};
+
 // Rewrites one file; false when it could not be read or written.
-bool RewriteFile(const std::string& path, const RewriteOptions& options, bool dryRun,
-                 Totals& totals) {
+bool RewriteFile(const SitePage& file, const RewriteSettings& settings, Totals& totals) {
+    const std::string& path = file.path;
     std::string bytes;
     std::string reason;
-    if (!ReadWholeFile(path, bytes, reason)) {
+    struct stat asRead {};
+    if (!ReadWholeFile(file.realPath, bytes, reason, &asRead)) {
         std::fprintf(stderr, "mirevox-link: cannot read %s: %s\n", path.c_str(), reason.c_str());
         return false;
     }
     ++totals.read;
-    const PageRewrite page = RewritePage(bytes, options);
+    const PageRewrite page = RewritePage(bytes, settings.page);
     if (!page.unreadable.empty()) {
         PrintOut("%s: left alone: %s\n", path.c_str(), page.unreadable.c_str());
         return true;
@@ -58,7 +67,10 @@ bool RewriteFile(const std::string& path, const RewriteOptions& options, bool dr
     }
     if (page.rewritten == 0)
         return true;
-    if (!dryRun && !WriteFileSafely(path, page.content, reason)) {
+    const bool dryRun = settings.dryRun;
+    reason = WhyNotWritable(asRead);
+    if (!reason.empty() ||
+        (!dryRun && !WriteFileSafely(file.realPath, asRead, page.content, settings.file, reason))) {
         std::fprintf(stderr, "mirevox-link: cannot write %s: %s\n", path.c_str(), reason.c_str());
         return false;
     }
@@ -73,15 +85,17 @@ bool RewriteFile(const std::string& path, const RewriteOptions& options, bool dr
 
 int RunRewrite(const std::vector<std::string>& args) {
     const CommandLine line = SplitCommandLine(args);
-    RewriteOptions options;
-    bool dryRun = false;
+    RewriteSettings settings;
+    RewriteOptions& options = settings.page;
     for (const auto& [name, value] : line.options) {
         if (name == "--help") {
             PrintOut("%s", usage);
             return 0;
         }
         if (name == "--dry-run" && value.empty())
-            dryRun = true;
+            settings.dryRun = true;
+        else if (name == "--keep-mtime" && value.empty())
+            settings.file.keepModificationTime = true;
         else if (name == "--fake" && !value.empty())
             options.fakeAddress = value;
         else if (name == "--style" && (value == "classic" || value == "modern"))
@@ -100,9 +114,9 @@ int RunRewrite(const std::vector<std::string>& args) {
     }
 
     Totals totals;
-    const bool ok = ForEachPage(line.paths, [&](const std::string& path) {
-        return RewriteFile(path, options, dryRun, totals);
+    const bool ok = ForEachPage(line.paths, LinkReach::InsideGivenPaths, [&](const SitePage& page) {
+        return RewriteFile(page, settings, totals);
     });
-    PrintSummary(totals, dryRun);
+    PrintSummary(totals, settings.dryRun);
     return ok ? 0 : 1;
 }

@@ -1,46 +1,37 @@
 #include "site_files.h"
 
-#include "text_bytes.h"
+#include "page_attributes.h"
+#include "temporary_file.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-bool IsHtmlName(const fs::path& path) {
-    const std::string extension = Lowercase(path.extension().string());
-    return extension == ".html" || extension == ".htm";
-}
-
-void WalkFolder(const fs::path& folder, HtmlFileList& list) {
-    std::error_code error;
-    std::vector<fs::path> found;
-    // Without follow_directory_symlink the iterator lists a symlinked folder but never
-    // enters it.
-    fs::recursive_directory_iterator it(folder, fs::directory_options::none, error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        std::error_code typeError;
-        if (it->is_regular_file(typeError) && !it->is_symlink(typeError) && IsHtmlName(it->path()))
-            found.push_back(it->path());
-    }
-    if (error)
-        list.problems.push_back({folder.string(), error.message()});
-    std::sort(found.begin(), found.end());
-    for (const fs::path& path : found)
-        list.files.push_back(path.string());
-}
-
 std::string SystemReason() {
     return std::strerror(errno);
 }
+
+// Closes a descriptor when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
 
 bool WriteAll(int fd, const std::string& bytes) {
     std::size_t done = 0;
@@ -56,84 +47,131 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-} // namespace
-
-HtmlFileList ListHtmlFiles(const std::vector<std::string>& paths) {
-    HtmlFileList list;
-    for (const std::string& path : paths) {
-        std::error_code error;
-        const fs::file_status status = fs::status(path, error);
-        if (error)
-            list.problems.push_back({path, error.message()});
-        else if (fs::is_directory(status))
-            WalkFolder(path, list);
-        else if (fs::is_regular_file(status))
-            list.files.push_back(path);
-        else
-            list.problems.push_back({path, "not a file or folder"});
-    }
-    return list;
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+// The file is still the one read, unchanged: a write, a truncation, a new ACL or owner, or
+// another file renamed into its place all show here.
+bool Unchanged(const struct stat& now, const struct stat& asRead) {
+    return S_ISREG(now.st_mode) && now.st_dev == asRead.st_dev && now.st_ino == asRead.st_ino &&
+           now.st_size == asRead.st_size && SameTime(now.st_mtim, asRead.st_mtim) &&
+           SameTime(now.st_ctim, asRead.st_ctim);
+}
+
+constexpr const char* changedReason = "it changed after it was read (left as it is; run again)";
+
+// Opens the folder `folder` one name at a time, following no link, so that what is written is
+// where the walk found it.
+int OpenFolderWithoutLinks(const fs::path& folder) {
+    int fd = ::open(folder.is_absolute() ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (const fs::path& part : folder.relative_path()) {
+        if (fd < 0 || part.empty() || part == ".")
+            continue;
+        const int next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        fd = next;
+    }
+    return fd;
+}
+
+} // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason,
+                   struct stat* asRead) {
+    const Descriptor fd(
+        ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat info {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0) {
         reason = SystemReason();
         return false;
     }
+    if (!S_ISREG(info.st_mode)) {
+        reason = "not a regular file";
+        return false;
+    }
     bytes.clear();
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
         if (got == 0)
             break;
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             reason = SystemReason();
-            ::close(fd);
             return false;
         }
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
-    ::close(fd);
+    if (asRead != nullptr)
+        *asRead = info;
     return true;
 }
 
-bool WriteFileSafely(const std::string& path, const std::string& bytes, std::string& reason) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+std::string WhyNotWritable(const struct stat& asRead) {
+    // From the mode, not from access(): root may write anything, yet a page its owner made
+    // read-only is meant to stay as it is.
+    if ((asRead.st_mode & S_IWUSR) == 0)
+        return "read-only (its owner has no write permission)";
+    // A new file renamed into one name would part it from the others, which would keep the
+    // old page; writing in place instead could leave a half-written page.
+    if (asRead.st_nlink > 1)
+        return "it has " + std::to_string(asRead.st_nlink) +
+               " names (hard links), which one new file cannot keep together";
+    return {};
+}
+
+bool WriteFileSafely(const std::string& realPath, const struct stat& asRead,
+                     const std::string& bytes, const WriteSettings& settings, std::string& reason) {
+    reason = WhyNotWritable(asRead);
+    if (!reason.empty())
+        return false;
+    const fs::path target(realPath);
+    const std::string name = target.filename().string();
+    const Descriptor folder(OpenFolderWithoutLinks(target.parent_path()));
+    if (folder.Get() < 0) {
+        reason = errno == ENOTDIR || errno == ELOOP
+                     ? "a folder on its path is no longer a folder (left as it is; run again)"
+                     : SystemReason();
+        return false;
+    }
+    const Descriptor original(::openat(folder.Get(), name.c_str(),
+                                       O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat now {};
+    if (original.Get() < 0 || ::fstat(original.Get(), &now) != 0) {
+        reason = errno == ELOOP ? changedReason : SystemReason();
+        return false;
+    }
+    if (!Unchanged(now, asRead)) {
+        reason = changedReason;
+        return false;
+    }
+    TemporaryFile temporary(folder.Get());
+    const int fd = temporary.Descriptor();
+    if (fd < 0 || !WriteAll(fd, bytes)) {
         reason = SystemReason();
         return false;
     }
-    // Renaming needs only the folder's permission; a page its owner marked read-only stays.
-    if (::access(path.c_str(), W_OK) != 0) {
+    if (!CopyPageAttributes(original.Get(), asRead, fd, reason))
+        return false;
+    const timespec times[2] = {{0, UTIME_OMIT}, asRead.st_mtim};
+    if ((settings.keepModificationTime && ::futimens(fd, times) != 0) || ::fsync(fd) != 0) {
         reason = SystemReason();
         return false;
     }
-    const fs::path target(path);
-    std::string temporary =
-        (target.parent_path() / ("." + target.filename().string() + ".mirevox-XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
+    // Once more at the last moment: a change made while the new file was written wins.
+    if (::fstatat(folder.Get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !Unchanged(now, asRead)) {
+        reason = changedReason;
+        return false;
+    }
+    if (!temporary.RenameOver(name)) {
         reason = SystemReason();
         return false;
     }
-    bool ok = WriteAll(fd, bytes) && ::fchmod(fd, info.st_mode & 07777) == 0 && ::fsync(fd) == 0;
-    if (!ok)
-        reason = SystemReason();
-    if (::close(fd) != 0 && ok) {
-        reason = SystemReason();
-        ok = false;
-    }
-    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        reason = SystemReason();
-        ok = false;
-    }
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
+    return true;
 }

@@ -1,30 +1,32 @@
-// Finding a site's pages on disk, reading them whole and writing them back without ever
-// leaving a half-written page behind.
+// Reading a page whole and writing it back without ever leaving a half-written page behind,
+// keeping everything about the file that its owner relies on.
 #pragma once
 
+#include "site_walk.h"
+
 #include <string>
-#include <vector>
+#include <sys/stat.h>
 
-// A path that could not be used, with the reason as one line.
-struct PathProblem {
-    std::string path;
-    std::string reason;
+// The file's bytes, and its attributes as read when `asRead` is given; false with `reason` set
+// when it cannot be read. Opens without following a last link and without waiting (a FIFO put
+// in a page's place), and reads only a regular file.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason,
+                   struct stat* asRead = nullptr);
+
+// Why a page read with these attributes is not written (read-only, more than one name);
+// empty when it may be.
+std::string WhyNotWritable(const struct stat& asRead);
+
+struct WriteSettings {
+    bool keepModificationTime = false; // by default a rewritten page is newer
 };
 
-struct HtmlFileList {
-    std::vector<std::string> files; // in a stable order: as given, folders sorted by name
-    std::vector<PathProblem> problems;
-};
-
-// Each path is a file (taken whatever its name) or a folder, walked for `.html` and `.htm`
-// files (any letter case); symlinked folders below a given folder are not followed.
-HtmlFileList ListHtmlFiles(const std::vector<std::string>& paths);
-
-// The file's bytes; false with `reason` set when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason);
-
-// Replaces the file's content by writing a temporary file in the same folder and renaming it
-// over the original, with the original's permissions. A file its permissions mark read-only
-// is refused. On failure the original is untouched, no temporary file stays, and `reason`
-// says why.
-bool WriteFileSafely(const std::string& path, const std::string& bytes, std::string& reason);
+// Replaces the content of the page at `realPath` (absolute or relative, with no link in it), read
+// with attributes `asRead`: writes a temporary file in the same folder, gives it the page's
+// owner, group, extended attributes (ACLs included) and mode, and renames it over the page.
+// Refuses, leaving the page as it is, when the page is not writable (WhyNotWritable), when a
+// folder on the way or the page itself is now a link, when the page is no longer the file
+// that was read (another inode, size, modification or change time), and when any attribute
+// cannot be kept. On failure no temporary file stays, and `reason` says why.
+bool WriteFileSafely(const std::string& realPath, const struct stat& asRead,
+                     const std::string& bytes, const WriteSettings& settings, std::string& reason);

@@ -10,11 +10,12 @@ int main(int argc, char** argv) {
     const HtmlFileList list = ListHtmlFiles(std::vector<std::string>(argv + 1, argv + argc));
     const auto start = std::chrono::steady_clock::now();
     std::size_t nodes = 0;
-    for (const std::string& path : list.files) {
+    for (const SitePage& page : list.files) {
         std::string bytes;
         std::string reason;
-        if (!ReadWholeFile(path, bytes, reason)) {
-            std::fprintf(stderr, "parse_only: cannot read %s: %s\n", path.c_str(), reason.c_str());
+        if (!ReadWholeFile(page.realPath, bytes, reason)) {
+            std::fprintf(stderr, "parse_only: cannot read %s: %s\n", page.path.c_str(),
+                         reason.c_str());
             return 1;
         }
         GumboOptions options = kGumboDefaultOptions;

@@ -41,7 +41,8 @@ TEST_P(GoldenRewrite, OnlyTheAnchorsChanged) {
     const HtmlFileList pages = ListHtmlFiles({site});
     ASSERT_GE(pages.files.size(), 8u);
     std::size_t rewritten = 0;
-    for (const std::string& path : pages.files) {
+    for (const SitePage& page : pages.files) {
+        const std::string& path = page.path;
         SCOPED_TRACE(path);
         const std::string original = Read(path);
         const std::string changed = Read(golden + path.substr(site.size()));

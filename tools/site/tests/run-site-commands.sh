@@ -40,7 +40,8 @@ same_tree() {
 rm -rf "$work"
 mkdir -p "$work" "$expected"
 cp -R "$fixture/site" "$work/site"
-# A symlinked folder inside the site is listed but never entered.
+# A symlinked folder inside the site that leads out of it: check reads it, as a web server
+# follows it; rewrite leaves it alone and says so.
 mkdir -p "$work/outside"
 printf '<a href="mailto:outside@mirevox-fixture.net">x</a>\n' >"$work/outside/o.html"
 ln -s ../outside "$work/site/linked"
@@ -92,19 +93,15 @@ run rewrite-usage 2 rewrite --colour=red site
 run rewrite-no-path 2 rewrite --dry-run
 run check-usage 2 check --decoy site
 
-# A page its permissions mark read-only is reported and kept; the other pages are done. Root
-# writes anything, so as root the tool runs without the capabilities that allow that.
+# A page its permissions mark read-only is reported and kept; the other pages are done, by
+# root too (who may write anything).
 rm -rf "$work/site"
 cp -R "$fixture/site" "$work/site"
 chmod 444 "$work/site/index.html"
-as_user=""
-if [ "$(id -u)" = 0 ]; then
-    as_user="setpriv --inh-caps=-all --bounding-set=-dac_override,-dac_read_search,-fowner --"
-fi
-(cd "$work" && $as_user "$tool" rewrite site) >"$work/read-only.out" 2>"$work/read-only.err"
+(cd "$work" && "$tool" rewrite site) >"$work/read-only.out" 2>"$work/read-only.err"
 got=$?
 [ "$got" = 1 ] || fail "read-only page: exit code $got, expected 1"
-grep -q "^mirevox-link: cannot write site/index.html: Permission denied$" "$work/read-only.err" ||
+grep -q "^mirevox-link: cannot write site/index.html: read-only (its owner has no write permission)$" "$work/read-only.err" ||
     fail "read-only page not reported: $(cat "$work/read-only.err")"
 cmp -s "$fixture/site/index.html" "$work/site/index.html" || fail "read-only page was changed"
 cmp -s "$fixture/golden-classic/crlf.htm" "$work/site/crlf.htm" || fail "other pages not done"
@@ -115,6 +112,11 @@ ls -A "$work/site" | grep -q mirevox && fail "a temporary file was left behind"
 rm -rf "$work/site"
 cp -R "$fixture/site" "$work/site"
 chmod 000 "$work/site/sub/plain.html"
+# Root reads anything, so as root the tool runs without the capabilities that allow that.
+as_user=""
+if [ "$(id -u)" = 0 ]; then
+    as_user="setpriv --inh-caps=-all --bounding-set=-dac_override,-dac_read_search,-fowner --"
+fi
 (cd "$work" && $as_user "$tool" rewrite site) >"$work/unreadable.out" 2>"$work/unreadable.err"
 got=$?
 [ "$got" = 1 ] || fail "unreadable page, rewrite: exit code $got, expected 1"

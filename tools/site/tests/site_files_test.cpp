@@ -29,22 +29,63 @@ protected:
     fs::path root;
 };
 
-TEST_F(SiteFiles, WalksForPagesWithoutFollowingSymlinkedFolders) {
+std::vector<std::string> PathsOf(const HtmlFileList& list) {
+    std::vector<std::string> paths;
+    for (const SitePage& page : list.files)
+        paths.push_back(page.path);
+    return paths;
+}
+
+TEST_F(SiteFiles, WalksForPagesFollowingLinksEachRealFileOnce) {
     Write(root / "site" / "b.html", "");
     Write(root / "site" / "a.HTM", "");
     Write(root / "site" / "notes.txt", "");
     Write(root / "site" / "sub" / "c.html", "");
     Write(root / "elsewhere" / "d.html", "");
     fs::create_directory_symlink(root / "elsewhere", root / "site" / "linked");
+    // A link in a linked folder is followed too.
+    fs::create_directories(root / "third");
+    Write(root / "third" / "e.html", "");
+    fs::create_directory_symlink("../third", root / "elsewhere" / "further");
+    fs::create_directory_symlink("..", root / "site" / "sub" / "loop");
+    fs::create_symlink("b.html", root / "site" / "also-b.html");
+    fs::create_symlink("gone.html", root / "site" / "dangling.html");
     const HtmlFileList list =
         ListHtmlFiles({(root / "site").string(), (root / "elsewhere" / "d.html").string(),
-                       (root / "missing").string()});
-    EXPECT_EQ(list.files, (std::vector<std::string>{(root / "site" / "a.HTM").string(),
-                                                    (root / "site" / "b.html").string(),
-                                                    (root / "site" / "sub" / "c.html").string(),
-                                                    (root / "elsewhere" / "d.html").string()}));
-    ASSERT_EQ(list.problems.size(), 1u);
+                       (root / "site" / "b.html").string(), (root / "missing").string()});
+    // Pages reached without a link first, under their own names; d.html once.
+    EXPECT_EQ(PathsOf(list),
+              (std::vector<std::string>{
+                  (root / "site" / "a.HTM").string(), (root / "site" / "b.html").string(),
+                  (root / "site" / "sub" / "c.html").string(),
+                  (root / "site" / "linked" / "d.html").string(),
+                  (root / "site" / "linked" / "further" / "e.html").string()}));
+    EXPECT_EQ(list.files[3].realPath, fs::canonical(root / "elsewhere" / "d.html").string());
+    ASSERT_EQ(list.problems.size(), 2u);
     EXPECT_EQ(list.problems[0].path, (root / "missing").string());
+    EXPECT_EQ(list.problems[1].path, (root / "site" / "dangling.html").string());
+    EXPECT_TRUE(list.leftAlone.empty());
+}
+
+TEST_F(SiteFiles, ForWritingFollowsOnlyLinksThatStayInsideTheGivenPaths) {
+    Write(root / "site" / "b.html", "");
+    Write(root / "elsewhere" / "d.html", "");
+    fs::create_directory_symlink(root / "elsewhere", root / "site" / "linked");
+    fs::create_symlink(root / "elsewhere" / "d.html", root / "site" / "out.html");
+    fs::create_symlink("../b.html", root / "site" / "sub" / "in.html");
+    const HtmlFileList list =
+        ListHtmlFiles({(root / "site").string()}, LinkReach::InsideGivenPaths);
+    EXPECT_EQ(PathsOf(list), (std::vector<std::string>{(root / "site" / "b.html").string()}));
+    ASSERT_EQ(list.leftAlone.size(), 2u);
+    EXPECT_EQ(list.leftAlone[0].path, (root / "site" / "linked").string());
+    EXPECT_EQ(list.leftAlone[0].reason, "link to a folder outside the given paths");
+    EXPECT_EQ(list.leftAlone[1].path, (root / "site" / "out.html").string());
+    EXPECT_EQ(list.leftAlone[1].reason, "link to a file outside the given paths");
+    // Given, the link is what the user asked for: its target is written.
+    const HtmlFileList given =
+        ListHtmlFiles({(root / "site" / "out.html").string()}, LinkReach::InsideGivenPaths);
+    ASSERT_EQ(given.files.size(), 1u);
+    EXPECT_EQ(given.files[0].realPath, fs::canonical(root / "elsewhere" / "d.html").string());
 }
 
 TEST_F(SiteFiles, SafeWriteReplacesKeepsPermissionsAndLeavesNoTemporaryFile) {
@@ -52,8 +93,11 @@ TEST_F(SiteFiles, SafeWriteReplacesKeepsPermissionsAndLeavesNoTemporaryFile) {
     Write(page, "old");
     ASSERT_EQ(::chmod(page.c_str(), 0640), 0);
     std::string reason;
-    ASSERT_TRUE(WriteFileSafely(page.string(), std::string("new\0\r\n", 6), reason)) << reason;
     std::string bytes;
+    struct stat asRead {};
+    ASSERT_TRUE(ReadWholeFile(page.string(), bytes, reason, &asRead));
+    ASSERT_TRUE(WriteFileSafely(page.string(), asRead, std::string("new\0\r\n", 6), {}, reason))
+        << reason;
     ASSERT_TRUE(ReadWholeFile(page.string(), bytes, reason));
     EXPECT_EQ(bytes, std::string("new\0\r\n", 6));
     struct stat info {};
@@ -67,11 +111,90 @@ TEST_F(SiteFiles, FailuresLeaveThePageAndSayWhy) {
     std::string bytes;
     EXPECT_FALSE(ReadWholeFile((root / "missing.html").string(), bytes, reason));
     EXPECT_FALSE(reason.empty());
-    // A folder in the path that is a file: no user, root included, can write below it.
-    Write(root / "site" / "file", "");
-    reason.clear();
-    EXPECT_FALSE(WriteFileSafely((root / "site" / "file" / "page.html").string(), "x", reason));
-    EXPECT_FALSE(reason.empty());
+    // A FIFO in a page's place is refused at once, never waited on.
+    const fs::path fifo = root / "site" / "fifo.html";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_FALSE(ReadWholeFile(fifo.string(), bytes, reason));
+    EXPECT_EQ(reason, "not a regular file");
 }
+
+// What WriteFileSafely refuses: the page is left byte for byte and no temporary file stays.
+struct Refusal {
+    const char* name;
+    void (*beforeReading)(const fs::path& page);
+    void (*afterReading)(const fs::path& page);
+    const char* reason;
+};
+
+void Nothing(const fs::path&) {}
+
+constexpr const char* changed = "it changed after it was read (left as it is; run again)";
+
+const Refusal refusals[] = {
+    {"ReadOnly", [](const fs::path& page) { ::chmod(page.c_str(), 0444); }, Nothing,
+     "read-only (its owner has no write permission)"},
+    {"HardLink", [](const fs::path& page) { fs::create_hard_link(page, page.string() + ".2"); },
+     Nothing, "it has 2 names (hard links), which one new file cannot keep together"},
+    {"Appended", Nothing,
+     [](const fs::path& page) { std::ofstream(page, std::ios::app) << "more"; }, changed},
+    {"Replaced", Nothing,
+     [](const fs::path& page) {
+         std::ofstream(page.string() + ".new") << "other";
+         fs::rename(page.string() + ".new", page);
+     },
+     changed},
+    {"NowALink", Nothing,
+     [](const fs::path& page) {
+         fs::rename(page, page.string() + ".moved");
+         fs::create_symlink(page.filename().string() + ".moved", page);
+     },
+     changed},
+    {"FolderNowALink", Nothing,
+     [](const fs::path& page) {
+         const fs::path folder = page.parent_path();
+         fs::rename(folder, folder.string() + ".moved");
+         fs::create_directory_symlink(folder.filename().string() + ".moved", folder);
+     },
+     "a folder on its path is no longer a folder (left as it is; run again)"},
+};
+
+std::string Listing(const fs::path& folder) {
+    std::string names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names += entry.path().filename().string() + " ";
+    return names;
+}
+
+class SafeWriteRefuses : public testing::TestWithParam<Refusal> {};
+
+TEST_P(SafeWriteRefuses, AndLeavesThePage) {
+    const fs::path folder = fs::temp_directory_path() /
+                            ("mirevox-refusal-" + std::to_string(::getpid()) + GetParam().name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path page = folder / "page.html";
+    std::ofstream(page) << "old";
+    GetParam().beforeReading(page);
+    std::string bytes, reason;
+    struct stat asRead {};
+    ASSERT_TRUE(ReadWholeFile(page.string(), bytes, reason, &asRead));
+    GetParam().afterReading(page);
+    const std::string listing = Listing(folder);
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(fs::canonical(page).string(), before, reason));
+
+    EXPECT_FALSE(WriteFileSafely(page.string(), asRead, "new", {}, reason));
+    EXPECT_EQ(reason, GetParam().reason);
+    ASSERT_TRUE(ReadWholeFile(fs::canonical(page).string(), bytes, reason));
+    EXPECT_EQ(bytes, before);
+    EXPECT_EQ(Listing(folder), listing);
+    fs::remove_all(fs::canonical(folder));
+    fs::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SafeWriteRefuses, testing::ValuesIn(refusals),
+                         [](const testing::TestParamInfo<Refusal>& param) {
+                             return std::string(param.param.name);
+                         });
 
 } // namespace

@@ -1,0 +1,223 @@
+#!/bin/sh
+# The site commands against what file systems hold: owners, modes, ACLs, extended attributes,
+# hard and symbolic links, unreadable folders, long names, signals, a full disk, a page that
+# changes while it is rewritten, a closed pipe. Each case runs on a fresh small site, as root
+# and as an ordinary user (nobody) where it means something for both: run as root, the script
+# drops privileges itself for the user's runs; run as another user, it runs the user's cases
+# and says which root cases it skips.
+# Usage: run-file-system-cases.sh TOOL
+set -u
+tool_built=$1
+failures=0
+ran=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# A folder every user can reach (a build folder may be private); kept when a case fails.
+work=$(mktemp -d "/tmp/mirevox-file-system-cases.XXXXXX") || exit 1
+tool=$work/mirevox-link
+cp "$tool_built" "$tool"
+chmod 755 "$work" "$tool"
+page='<p><a href="mailto:ann@files.mirevox-fixture.net">Ann</a></p>'
+printf '%s\n' "$page" >"$work/page.html"
+is_root=false
+[ "$(id -u)" = 0 ] && is_root=true
+has_acl=false
+if command -v setfacl >/dev/null && touch "$work/probe" && setfacl -m u:daemon:r "$work/probe" 2>/dev/null &&
+    setfattr -n user.probe -v 1 "$work/probe" 2>/dev/null; then
+    has_acl=true
+fi
+rm -f "$work/probe"
+# A full disk is a small tmpfs, which only root may mount (and not in every container).
+can_mount=false
+if $is_root && mkdir "$work/probe" && mount -t tmpfs -o size=64k tmpfs "$work/probe" 2>/dev/null; then
+    umount "$work/probe"
+    can_mount=true
+fi
+rmdir "$work/probe" 2>/dev/null
+
+# --- What a case's last column may check, in the case's folder. ---
+unchanged() { cmp -s "$work/page.html" "$1" || { echo "$1 was changed"; return 1; }; }
+rewritten() {
+    grep -q 'href="harvest.me@spamtrap.invalid"' "$1" && ! grep -q 'href="mailto:' "$1" ||
+        { echo "$1 was not rewritten"; return 1; }
+}
+is_link() { [ -L "$1" ] || { echo "$1 is no longer a link"; return 1; }; }
+# The owner, group, mode, ACL and extended attributes, to compare before and after.
+attributes() {
+    stat -c '%U:%G %a' "$1"
+    if $has_acl; then
+        getfacl -cp "$1" 2>/dev/null
+        getfattr -d -m - --absolute-names "$1" 2>/dev/null | grep -v '^#'
+    fi
+}
+kept() {
+    attributes "$1" >"$case_dir/after.attr"
+    cmp -s "$case_dir/before.attr" "$case_dir/after.attr" ||
+        { echo "attributes of $1 changed:"; diff "$case_dir/before.attr" "$case_dir/after.attr"; return 1; }
+}
+no_temporary() {
+    leftover=$(find . -name '*mirevox-*' ! -name mirevox-link)
+    [ -z "$leftover" ] || { echo "temporary files left: $leftover"; return 1; }
+}
+said() { grep -qF -- "$1" "$case_dir/out" || { echo "not said: $1"; return 1; }; }
+said_once() { [ "$(grep -cF -- "$1" "$case_dir/out")" = 1 ] || { echo "not said once: $1"; return 1; }; }
+mtime() { stat -c %Y "$1"; }
+has_line() { grep -qxF -- "$2" "$1" || { echo "$1 lost the line $2"; return 1; }; }
+
+# --- What a case's setup may use. ---
+long_name=$(printf 'p%.0s' $(seq 1 240)).html
+# A page of several megabytes, so that the rewrite is caught while its temporary file exists.
+big_page() {
+    { printf '%s\n' "$page"; yes '<p>Lorem ipsum dolor sit amet, consectetur adipiscing.</p>' | head -n 150000; } >"$1"
+}
+
+# More report than a pipe holds.
+many_pages() {
+    i=0
+    while [ $i -lt 2000 ]; do
+        printf '%s\n' "$page" >site/sub/p$i.html
+        i=$((i + 1))
+    done
+}
+
+# --- How a case runs the tool: its output goes to ../out, its exit code to ./code. ---
+run_tool() {
+    $as_user "$tool" "$@" >"$case_dir/out" 2>&1 </dev/null
+    echo $? >code
+}
+# Standard output into a reader that goes away after the first line.
+piped_to_head() {
+    { $as_user "$tool" "$@" 2>"$case_dir/out" </dev/null; echo $? >code; } | head -n 1 >/dev/null
+}
+# Standard output and standard error (the progress line) both into such a reader.
+all_piped_to_head() {
+    { $as_user "$tool" "$@" 2>&1 </dev/null; echo $? >code; } | head -n 1 >"$case_dir/out"
+}
+# In the background; once its temporary file is there, ACTION runs. The signals a shell's
+# background job would ignore are given back their usual effect. A busy machine may let the
+# tool finish before this shell sees the file: then the page is put back and it runs again.
+when_writing() {
+    action=$1
+    shift
+    cp site/big.html "$case_dir/big.orig"
+    seen=false
+    attempt=0
+    while ! $seen && [ $attempt -lt 10 ]; do
+        attempt=$((attempt + 1))
+        cp "$case_dir/big.orig" site/big.html
+        env --default-signal=INT,TERM $as_user "$tool" "$@" >"$case_dir/out" 2>&1 </dev/null &
+        pid=$!
+        while kill -0 "$pid" 2>/dev/null; do
+            for temporary in site/.*mirevox-*; do
+                [ -e "$temporary" ] && seen=true
+            done
+            if $seen; then
+                eval "$action"
+                break
+            fi
+        done
+        wait "$pid" 2>/dev/null # without the shell's "Terminated"
+        echo $? >code
+    done
+    rm "$case_dir/big.orig"
+    $seen || echo "the temporary file was never seen" >>"$case_dir/out"
+}
+
+# name | who (root, user, both) | setup | run | exit code | afterwards (all must hold)
+cases() {
+    cat <<'EOF'
+read-only|both|chmod 444 site/a.html|run_tool rewrite site|1|said "cannot write site/a.html: read-only (its owner has no write permission)" && unchanged site/a.html && rewritten site/sub/b.html
+owner-and-mode|root|chown nobody:nogroup site/a.html && chmod 640 site/a.html|run_tool rewrite site|0|rewritten site/a.html && kept site/a.html
+mode-set-group|both|chmod 2664 site/a.html|run_tool rewrite site|0|rewritten site/a.html && kept site/a.html
+acl-and-attributes|both|setfacl -m u:daemon:rw,g:daemon:r site/a.html && chmod 644 site/a.html && setfattr -n user.origin -v kept site/a.html|run_tool rewrite site|0|rewritten site/a.html && kept site/a.html
+folder-default-acl|both|setfacl -d -m u:daemon:rwx site|run_tool rewrite site|0|rewritten site/a.html && kept site/a.html
+someone-elses-page|user|chown root:root site/a.html && chmod 666 site/a.html|run_tool rewrite site|1|said "cannot write site/a.html: cannot keep its owner and group (0:0)" && unchanged site/a.html && kept site/a.html && no_temporary
+hard-link|both|ln site/a.html site/a-too.html|run_tool rewrite site|1|said "cannot write site/a-too.html: it has 2 names (hard links)" && unchanged site/a.html && rewritten site/sub/b.html
+symlink-given|both|ln -s a.html site/alias.html|run_tool rewrite site/alias.html|0|is_link site/alias.html && rewritten site/a.html
+symlink-inside|both|ln -s ../a.html site/sub/alias.html|run_tool rewrite site|0|said "2 files read, 2 changed" && is_link site/sub/alias.html && rewritten site/a.html
+symlink-outside|both|ln -s ../outside/o.html site/o.html && ln -s ../../outside site/sub/out|run_tool rewrite site|0|said "site/o.html: left alone: link to a file outside the given paths" && said "site/sub/out: left alone: link to a folder outside the given paths" && is_link site/o.html && unchanged outside/o.html
+check-symlinks|both|ln -s ../outside/o.html site/linked.html && ln -s ../../outside site/sub/out && ln -s .. site/sub/loop|run_tool check site|1|said_once "site/linked.html:1: ann@files.mirevox-fixture.net" && said "3 files read, 3 addresses found"
+check-dangling|both|ln -s gone.html site/dangling.html|run_tool check site|2|said "cannot read site/dangling.html: No such file or directory" && said "2 files read"
+unreadable-folder-rewrite|user|mkdir site/closed && chmod 000 site/closed|run_tool rewrite site|1|said "cannot read site/closed: Permission denied" && rewritten site/a.html && rewritten site/sub/b.html
+unreadable-folder-check|user|mkdir site/closed && chmod 000 site/closed|run_tool check site|2|said "cannot read site/closed: Permission denied" && said "2 files read, 2 addresses found"
+given-twice|both|true|run_tool rewrite site site/a.html site/./a.html|0|said "2 files read, 2 changed"
+long-name|both|cp site/a.html "site/$long_name"|run_tool rewrite site|0|rewritten "site/$long_name" && no_temporary
+keep-mtime|both|touch -d 2001-02-03 site/a.html site/sub/b.html|run_tool rewrite --keep-mtime site/a.html|0|rewritten site/a.html && [ "$(mtime site/a.html)" = "$(mtime site/sub/b.html)" ]
+newer-by-default|both|touch -d 2001-02-03 site/a.html site/sub/b.html|run_tool rewrite site/a.html|0|rewritten site/a.html && [ "$(mtime site/a.html)" -gt "$(mtime site/sub/b.html)" ]
+fifo-page|both|mkfifo site/f.html|run_tool rewrite site|1|said "cannot read site/f.html: not a regular file" && rewritten site/a.html
+sigterm|both|big_page site/big.html|when_writing 'kill -TERM $pid' rewrite site/big.html|143|no_temporary && ! said "never seen"
+sigint|both|big_page site/big.html|when_writing 'kill -INT $pid' rewrite site/big.html|130|no_temporary && ! said "never seen"
+changed-while-written|both|big_page site/big.html|when_writing 'echo appended >>site/big.html' rewrite site/big.html|1|has_line site/big.html appended && said "cannot write site/big.html: it changed after it was read" && no_temporary
+closed-pipe|both|many_pages|piped_to_head rewrite --dry-run site|1|said "mirevox-link: cannot write: Broken pipe"
+closed-pipe-and-errors|both|many_pages|all_piped_to_head rewrite --dry-run site|1|[ -s "$case_dir/out" ]
+full-disk|root|mount -t tmpfs -o size=256k tmpfs site/sub && cp site/a.html site/sub/b.html && { cat /dev/zero >site/sub/filler 2>/dev/null; true; }|run_tool rewrite site|1|said "cannot write site/sub/b.html: No space left on device" && rewritten site/a.html && unchanged site/sub/b.html && no_temporary
+EOF
+}
+
+# run_case NAME AS SETUP RUN EXIT AFTERWARDS: AS is "" for root, a setpriv prefix for the user.
+# The setup runs as root; what it makes is then the user's, but for what it gave to root.
+run_case() {
+    name=$1 as_user=$2 setup=$3 run=$4 want=$5 afterwards=$6
+    runner=root
+    [ -n "$as_user" ] && runner=user
+    $is_root || runner=$(id -un)
+    case_dir=$work/$name.$runner
+    mkdir -p "$case_dir/site/sub" "$case_dir/outside"
+    cp "$work/page.html" "$case_dir/site/a.html"
+    cp "$work/page.html" "$case_dir/site/sub/b.html"
+    cp "$work/page.html" "$case_dir/outside/o.html"
+    chmod -R a+rX "$case_dir"
+    [ -n "$as_user" ] && chown -R nobody:nogroup "$case_dir"
+    touch "$case_dir/setup-started"
+    cd "$case_dir" || exit 1
+    if ! eval "$setup" >"$case_dir/setup.out" 2>&1; then
+        fail "$name ($runner): setup failed: $(cat "$case_dir/setup.out")"
+        cd "$work" || exit 1
+        return
+    fi
+    [ -n "$as_user" ] && find . -newer "$case_dir/setup-started" -user 0 -exec chown -h nobody:nogroup {} +
+    attributes site/a.html >"$case_dir/before.attr"
+    eval "$run"
+    got=$(cat code)
+    ran=$((ran + 1))
+    [ "$got" = "$want" ] || fail "$name ($runner): exit code $got, expected $want: $(cat "$case_dir/out")"
+    verdict=$(eval "$afterwards" 2>&1) ||
+        fail "$name ($runner): $verdict; output: $(cat "$case_dir/out")"
+    mountpoint -q site/sub && umount site/sub
+    cd "$work" || exit 1
+}
+
+user_prefix=""
+$is_root && user_prefix="setpriv --reuid=nobody --regid=nogroup --clear-groups --"
+skipped=""
+cases >"$work/cases"
+while IFS='|' read -r name who setup run want afterwards; do
+    case "$setup" in
+    *setfacl*) $has_acl || { skipped="$skipped $name(no ACLs or user attributes here)"; continue; } ;;
+    *chown*) $is_root || { skipped="$skipped $name(needs root to set up)"; continue; } ;;
+    *mount*) $can_mount || { skipped="$skipped $name(cannot mount a small file system here)"; continue; } ;;
+    esac
+    if [ "$who" != user ]; then
+        if $is_root; then
+            run_case "$name" "" "$setup" "$run" "$want" "$afterwards"
+        elif [ "$who" = root ]; then
+            skipped="$skipped $name(needs root)"
+        fi
+    fi
+    if [ "$who" != root ]; then
+        run_case "$name" "$user_prefix" "$setup" "$run" "$want" "$afterwards"
+    fi
+done <"$work/cases"
+
+[ -n "$skipped" ] && echo "skipped:$skipped"
+if [ "$failures" -gt 0 ]; then
+    echo "$failures failures in $ran runs; the cases' folders are in $work" >&2
+    exit 1
+fi
+chmod -R u+rwX "$work"
+rm -rf "$work"
+echo "file-system cases: all $ran runs passed"
