@@ -4,7 +4,7 @@
 // to a link (Tab and Enter, a touch tap, a mouse-over, a right click) must find the exact
 // real target at that moment; the served bytes must hold no real address under any fixed
 // decoding. The classic line meets the same pages and actions, only measured, for the
-// README's comparison. Usage: node modern-check.js MODERN_CASES_PROGRAM CHROMIUM
+// comparison in docs/measurements.md. Usage: node modern-check.js MODERN_CASES_PROGRAM CHROMIUM
 'use strict';
 
 const { execFileSync } = require('child_process');
@@ -85,7 +85,7 @@ function send(response, type, body, headers) {
 
 // ---- Visiting -----------------------------------------------------------------------------
 
-// Page kinds; `key` names the README table's row. The classic line meets innerHTML and
+// Page kinds; `key` names the measured table's row. The classic line meets innerHTML and
 // XHTML without the policy, so that its cell shows what those alone do to it.
 const configs = [
     { key: 'plain', name: 'plain page' },
