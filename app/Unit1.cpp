@@ -5,6 +5,7 @@
 #include "winui/Application.h"
 #include "winui/Clipboard.h"
 #include "winui/Dialogs.h"
+#include "winui/FormStreaming.h"
 #include "winui/Shell.h"
 #include "winui/WaitCursor.h"
 
@@ -18,12 +19,9 @@ constexpr const char* aboutText = "Mirevox\r\nversion " MIREVOX_SHORT_VERSION "\
 constexpr const char* webSiteAddress = "http://" MIREVOX_HOST "/";
 
 // The most code the memo shows; longer code gets "Text exceeds memo capacity" at once. The
-// memo's word-wrapped line layout takes the time, and it grows faster than the text: under
-// Wine at the design font (96 dpi), on a 2-core machine under a load of about 16, Generate
-// took 0.7-2.7 s for 8,311 characters of code, 0.1-1.1 s for 4,311 and 3.0-5.7 s for 16,311
-// (tests/mainwindow/GenerateTimes.cpp, link texts of words and of unbroken letters). At
-// 8,192 it answers within about 2 s; a link text of about 1,970 characters still fits, and
-// mirevox-link takes anything longer.
+// memo's word-wrapped line layout takes the time, and it grows faster than the text; at this
+// size Generate still answers within about 2 s under Wine, and a link text of about 1,970
+// characters still fits. mirevox-link takes anything longer.
 constexpr std::size_t codeCapacity = 8192;
 
 } // namespace
@@ -36,7 +34,7 @@ TfrmMain::TfrmMain(TComponent* Owner) : TForm(Owner) {
     MAIN_FORM_HANDLERS(PUBLISH_HANDLER)
 #undef PUBLISH_FIELD
 #undef PUBLISH_HANDLER
-    ReadDescription();
+    ReadFormDescription(*this, published);
     memHTMLCode->SetCapacity(codeCapacity);
 }
 

@@ -4,6 +4,7 @@
 
 #include "Unit1Published.h"
 #include "winui/Button.h"
+#include "winui/CheckBox.h"
 #include "winui/Edit.h"
 #include "winui/Form.h"
 #include "winui/Label.h"

@@ -1,6 +1,6 @@
 // What each character becomes in the link code: the escapes of its two places and the
 // array items they make, as lookup tables built at compile time. Shared by the generator
-// and its vector path.
+// and its SSE2 path.
 #pragma once
 
 #include <array>

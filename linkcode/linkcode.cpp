@@ -1,9 +1,9 @@
 #include "linkcode.h"
 #include "items.h"
 #include "sizes.h"
+#include "sse2_items.h"
 #include "text_checks.h"
 #include "utf8.h"
-#include "vector_items.h"
 
 #include <cstddef>
 #include <cstring>
@@ -50,7 +50,7 @@ Growth ItemsGrowth(std::string_view text, const ItemTable& items) {
 
 Growth ScriptItemsGrowth(std::string_view text) {
     Growth growth = 0;
-    text.remove_prefix(AddVectorScriptGrowth(text, growth));
+    text.remove_prefix(AddSse2ScriptGrowth(text, growth));
     return growth + ItemsGrowth(text, scriptItem);
 }
 
@@ -94,10 +94,10 @@ public:
         TakeBackLastComma(text);
     }
 
-    // The link text's items, where the vector path takes what runs it can.
+    // The link text's items, where the SSE2 path takes what runs it can.
     void PutScriptItems(std::string_view text, ItemUnit unit) {
         for (std::string_view rest = text; !rest.empty();) {
-            rest.remove_prefix(PutVectorScriptItems(rest, unit, at_));
+            rest.remove_prefix(PutSse2ScriptItems(rest, unit, at_));
             if (!rest.empty())
                 rest.remove_prefix(PutItemOf(rest, scriptItem, unit));
         }

@@ -1,6 +1,5 @@
 #include "Application.h"
 
-#include "ApplicationWindow.h"
 #include "Form.h"
 #include "ModalDisabler.h"
 #include "SystemLibrary.h"
@@ -67,6 +66,73 @@ std::vector<HWND> OwnedWindows(HWND owner) {
 
 } // namespace
 
+class TApplication::Window : public TControl {
+public:
+    explicit Window(TApplication& application) : TControl(nullptr), application_(application) {}
+    const char* ClassName() const override { return "TApplication"; }
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    void FillCreateParams(CreateParams& params) override;
+    void AfterCreate() override;
+
+private:
+    TApplication& application_;
+};
+
+void TApplication::Window::FillCreateParams(CreateParams& params) {
+    params.className = ClassName();
+    params.style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
+    // Too small to see, in the middle of the screen, so that restoring animates from there.
+    const int left = GetSystemMetrics(SM_CXSCREEN) / 2;
+    const int top = GetSystemMetrics(SM_CYSCREEN) / 2;
+    SetBounds(left, top, 0, 0);
+}
+
+void TApplication::Window::AfterCreate() {
+    SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(application_.icon_));
+    SendMessageA(Handle(), WM_SETICON, ICON_SMALL,
+                 reinterpret_cast<LPARAM>(application_.smallIcon_));
+}
+
+LRESULT TApplication::Window::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        // The user's session ends: the loop is to stop after the current message.
+        if (wParam)
+            application_.terminated_ = true;
+        return 0;
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_MINIMIZE:
+            application_.Minimize();
+            return 0;
+        case SC_RESTORE:
+            application_.Restore();
+            return 0;
+        default:
+            break;
+        }
+        break;
+    case WM_CLOSE:
+        // Close on the taskbar button's menu closes the main window.
+        if (TForm* main = application_.mainForm_)
+            main->Close();
+        return 0;
+    case WM_SETFOCUS:
+        // The taskbar activates this window; the user means the form on top.
+        if (HWND last = GetLastActivePopup(Handle());
+            last != Handle() && IsWindowVisible(last) && IsWindowEnabled(last))
+            ::SetFocus(last);
+        return 0;
+    default:
+        break;
+    }
+    return TControl::WndProc(message, wParam, lParam);
+}
+
 TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() = default;
@@ -91,7 +157,7 @@ void TApplication::Open(int showRequest) {
         icon_ = StandardIcon(large);
         smallIcon_ = StandardIcon(small);
     }
-    window_ = std::make_unique<ApplicationWindow>();
+    window_ = std::make_unique<Window>(*this);
     window_->SetText(title_);
     window_->Handle();
 }
@@ -166,11 +232,9 @@ void TApplication::Terminate() {
 
 void TApplication::HandleMessage() {
     try {
-        if (!ProcessMessage()) {
-            Idle();
-            if (!terminated_)
-                WaitMessage();
-        }
+        // The layer has no idle work of its own: an empty queue means waiting.
+        if (!ProcessMessage() && !terminated_)
+            WaitMessage();
     } catch (...) {
         HandleException(this);
     }
@@ -208,11 +272,6 @@ bool TApplication::MinimizeForm(TForm& form) {
         return false;
     Minimize();
     return true;
-}
-
-void TApplication::Idle() {
-    if (OnIdle)
-        OnIdle(this);
 }
 
 void TApplication::Minimize() {

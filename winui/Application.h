@@ -1,7 +1,7 @@
 // The application object: start-up and shutdown, the one message loop, the hidden window
 // that stands for the program on the taskbar, and the failure handler that every window
-// procedure and the loop's idle work hand their failures to. The controls and forms reach it
-// only as their ApplicationHost.
+// procedure and the loop hand their failures to. The controls and forms reach it only as
+// their ApplicationHost.
 #pragma once
 
 #include "ApplicationHost.h"
@@ -16,7 +16,6 @@
 #include <vector>
 
 class TForm;
-class ApplicationWindow;
 
 class TApplication : public TComponent, public ApplicationHost {
 public:
@@ -44,7 +43,6 @@ public:
 
     const std::string& Title() const { return title_; }
     HICON Icon() const { return icon_; }
-    HICON SmallIcon() const { return smallIcon_; }
     TForm* MainForm() const { return mainForm_; }
     bool Terminated() const override { return terminated_; }
     HWND Handle() const;
@@ -54,15 +52,6 @@ public:
     // taskbar. Other forms handle both themselves.
     bool CloseForm(TForm& form) override;
     bool MinimizeForm(TForm& form) override;
-
-    // Runs each time the queue has run empty, before the loop waits.
-    TNotifyEvent OnIdle;
-
-    // The whole program to the taskbar and back.
-    void Minimize();
-    void Restore();
-    // The user's session ends: the loop is to stop after the current message.
-    void EndSession() { terminated_ = true; }
 
     const char* ClassName() const override { return "TApplication"; }
 
@@ -74,10 +63,16 @@ public:
     void JoinApartment() override;
 
 private:
+    // The hidden top-level window that owns every form's window and carries the title and
+    // the icon: the program's one taskbar button and task-switcher entry.
+    class Window;
+
     bool ProcessMessage();
     bool IsPreProcessed(const MSG& message);
-    void Idle();
     void FormCreated(TForm& form);
+    // The whole program to the taskbar and back.
+    void Minimize();
+    void Restore();
 
     std::string title_;
     HICON icon_ = nullptr;
@@ -88,7 +83,7 @@ private:
     bool terminated_ = false;
     int showRequest_ = SW_SHOWDEFAULT;
     std::vector<HWND> hiddenWhileMinimized_;
-    std::unique_ptr<ApplicationWindow> window_;
+    std::unique_ptr<Window> window_;
 };
 
 extern TApplication Application;

@@ -20,7 +20,7 @@ public:
     virtual HWND OwnerWindow() const = 0;
     // Called from within a catch block: shows the failure being handled, unless it is EAbort.
     virtual void HandleException(TObject* Sender) = 0;
-    // One turn of the loop: one message, or the idle work and a wait for the next message.
+    // One turn of the loop: one message, or a wait for the next one when there is none.
     virtual void HandleMessage() = 0;
     virtual bool Terminated() const = 0;
     // True when the application took the request itself, as it does for its main form.

@@ -1,5 +1,4 @@
-// A push button and a two-state check box. A button clicks on the mouse, and on Enter or
-// Space while it has the focus.
+// A push button. It clicks on the mouse, and on Enter or Space while it has the focus.
 #pragma once
 
 #include "Control.h"
@@ -18,21 +17,4 @@ protected:
 
 private:
     bool default_ = false;
-};
-
-class TCheckBox : public TControl {
-public:
-    explicit TCheckBox(TComponent* Owner);
-    const char* ClassName() const override { return "TCheckBox"; }
-
-    bool Checked() const;
-    void SetChecked(bool checked);
-
-protected:
-    void FillCreateParams(CreateParams& params) override;
-    void AfterCreate() override;
-    void Notify(WORD code) override;
-
-private:
-    bool checked_ = false;
 };

@@ -1,6 +1,6 @@
 #include "ComponentProperties.h"
 
-#include "Button.h"
+#include "CheckBox.h"
 #include "Form.h"
 #include "Label.h"
 #include "Memo.h"

@@ -222,6 +222,10 @@ void TControl::Click() {
 
 void TControl::Notify(WORD) {}
 
+TColor TControl::BackgroundColor() const {
+    return parent_ ? parent_->BackgroundColor() : clBtnFace;
+}
+
 HBRUSH TControl::ControlColor(HDC) {
     return nullptr;
 }

@@ -73,6 +73,10 @@ public:
     bool ParentFont() const { return parentFont_; }
     void SetParentFont(bool parentFont) { parentFont_ = parentFont; }
 
+    // The colour behind the control's content: its parent's, up to the form, which has one
+    // of its own.
+    virtual TColor BackgroundColor() const;
+
     TNotifyEvent OnClick;
 
     bool Focused() const;

@@ -59,14 +59,27 @@ private:
     int result_;
 };
 
+// The title and the system icon that a dialog type shows.
+struct DialogLook {
+    const char* title;
+    LPCSTR icon;
+};
+
+DialogLook LookOf(TMsgDlgType type) {
+    static const DialogLook looks[] = {
+        {"Information", IDI_INFORMATION}, // mtInformation
+    };
+    return looks[type];
+}
+
 } // namespace
 
-TMessageForm::TMessageForm(TComponent* Owner, const std::string& message, TMsgDlgType,
+TMessageForm::TMessageForm(TComponent* Owner, const std::string& message, TMsgDlgType type,
                            TMsgDlgButtons buttons)
-    : TForm(Owner), icon_(LoadIconA(nullptr, IDI_INFORMATION)) {
+    : TForm(Owner), icon_(LoadIconA(nullptr, LookOf(type).icon)) {
     SetBorderStyle(bsDialog);
     SetPosition(poActiveMonitorCenter);
-    SetCaption("Information");
+    SetCaption(LookOf(type).title);
     OwnFont() = MessageFont();
     text_ = new TLabel(this);
     text_->SetParent(this);

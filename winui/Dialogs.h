@@ -43,5 +43,7 @@ private:
 
 // Shows `message` with the type's title and icon and the given buttons; returns the result
 // of the button that closed it (mrCancel for Esc, the close box or the end of the program).
+// The program has no help file: `helpContext`, 0 in its one call, names no topic, and F1 in
+// the dialog opens nothing.
 int MessageDlg(const std::string& message, TMsgDlgType type, TMsgDlgButtons buttons,
                int helpContext);

@@ -1,28 +1,12 @@
 #include "Form.h"
 
 #include "ApplicationHost.h"
-#include "ComponentClasses.h"
-#include "ComponentProperties.h"
 #include "ModalDisabler.h"
-#include "pure/Exceptions.h"
-#include "pure/FormReader.h"
 #include "pure/Scaling.h"
 
 #include <algorithm>
 
 namespace {
-
-std::string_view DescriptionResource(const char* name) {
-    const HMODULE module = GetModuleHandleA(nullptr);
-    HRSRC resource = FindResourceA(module, name, RT_RCDATA);
-    HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
-    const void* data = loaded ? LockResource(loaded) : nullptr;
-    if (!data) {
-        const DWORD error = GetLastError();
-        throw EReadError(std::string("Form description ") + name + " not found", error);
-    }
-    return {static_cast<const char*>(data), SizeofResource(module, resource)};
-}
 
 RECT WholeMonitorOf(HWND window) {
     MONITORINFO info{};
@@ -34,18 +18,6 @@ RECT WholeMonitorOf(HWND window) {
 } // namespace
 
 TForm::TForm(TComponent* Owner) : TControl(Owner) {}
-
-void TForm::ReadDescription() {
-    FormReaderClasses classes;
-    classes.find = FindComponentClass;
-    classes.formProperties = &FormProperties();
-    classes.adopt = [this](TComponent& component) {
-        if (auto* control = dynamic_cast<TControl*>(&component))
-            control->SetParent(this);
-    };
-    FormReader(*this, published_, classes).Read(DescriptionResource(ClassName()));
-    ScaleForScreen();
-}
 
 // The layout is stored for the density it was designed at; this adapts it once, before the
 // window first shows. The window's own outer size stays as stored.

@@ -21,7 +21,7 @@ public:
     void Close();
     void SetModalResult(int result);
 
-    TColor Color() const { return color_; }
+    TColor BackgroundColor() const override { return color_; }
     void SetColor(TColor color) { color_ = color; }
     void SetPosition(TPosition position) { position_ = position; }
     void SetBorderStyle(TBorderStyle style) { borderStyle_ = style; }
@@ -30,6 +30,8 @@ public:
     // layout was made for; the form adapts the layout to the screen it shows on.
     void SetPixelsPerInch(int pixelsPerInch) { pixelsPerInch_ = pixelsPerInch; }
     void SetTextHeight(int textHeight) { textHeight_ = textHeight; }
+    // Adapts the stored layout to the screen's density, once, before the window first shows.
+    void ScaleForScreen();
 
     // Buttons that Enter and Esc press wherever the focus is.
     void SetDefaultButton(TControl* button) { defaultButton_ = button; }
@@ -41,18 +43,14 @@ public:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
-    // The names a derived form offers to its description.
+    // The names a derived form offers to its description (ReadFormDescription).
     TPublished& Published() { return published_; }
-    // Builds the form's components from the description stored under its class name, then
-    // adapts them to the screen density.
-    void ReadDescription();
 
     void FillCreateParams(CreateParams& params) override;
     RECT WindowRect() const override;
     POINT ScrollOffset() const override { return scrollPosition_; }
 
 private:
-    void ScaleForScreen();
     void SelectNext(bool forward);
     void FocusFirstControl();
     void ApplyPosition();

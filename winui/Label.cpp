@@ -1,7 +1,5 @@
 #include "Label.h"
 
-#include "Form.h"
-
 UINT TLabel::DrawFlags() const {
     UINT flags = DT_NOPREFIX | DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE);
     if (alignment_ == taRightJustify)
@@ -36,9 +34,8 @@ void TLabel::AdjustSizeToFont() {
 void TLabel::Paint(HDC dc) {
     RECT client;
     GetClientRect(Handle(), &client);
-    // The form's plain background behind the text, so the label looks transparent.
-    const auto* form = dynamic_cast<const TForm*>(Parent());
-    FillRect(dc, &client, ColorBrush(form ? form->Color() : clBtnFace));
+    // The background it stands on behind the text, so the label looks transparent.
+    FillRect(dc, &client, ColorBrush(BackgroundColor()));
     const std::string text = Text();
     HGDIOBJ previous = SelectObject(dc, Font().Handle());
     SetBkMode(dc, TRANSPARENT);

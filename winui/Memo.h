@@ -17,7 +17,6 @@ public:
     // The most characters the memo takes, kept before its window exists and handed to the
     // window when it is made; zero lifts the limit to the system's maximum.
     void SetCapacity(std::size_t characters);
-    std::size_t Capacity() const { return capacity_; }
 
     // Both take effect when the window is created.
     void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }

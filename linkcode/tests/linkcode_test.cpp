@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ItemsCase{"\xf0\x9f\x98!", "'\xf0','\x9f','\x98','!'"}));
 
 // The item of each piece, written out piece by piece, for texts long enough to take the
-// vector path across block ends.
+// SSE2 path across its block ends.
 struct Piece {
     std::string text, item;
 };

@@ -1,16 +1,20 @@
 // The layer's own behaviour under Wine: ownership, form creation, the failure barrier in the
-// window procedure, the loop's pre-translation, the idle work, the memo's capacity, the
-// wait cursor and the system's error codes that failures keep.
+// window procedure, the loop's pre-translation and its wait, the background colour, the
+// memo's capacity, the wait cursor and the system's error codes that failures keep.
 #include "winui/Application.h"
 #include "winui/Button.h"
 #include "winui/Form.h"
+#include "winui/FormStreaming.h"
+#include "winui/Label.h"
 #include "winui/Memo.h"
 #include "winui/WaitCursor.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -132,38 +136,26 @@ TEST_F(LayerTest, AWindowsObjectIsForgottenWithItsWindowEvenWhenItsLastHandlingF
     EXPECT_FALSE(form.HandleAllocated());
 }
 
-TEST_F(LayerTest, IdleWorkRunsOnceEachTimeTheQueueRunsEmpty) {
+TEST_F(LayerTest, ATurnOfTheLoopOnAnEmptyQueueWaitsForTheNextMessage) {
     MSG pending;
     while (PeekMessageA(&pending, nullptr, 0, 0, PM_REMOVE)) {
     }
-    int idle = 0;
-    // Posting from the idle work lets the loop's wait end, so each turn returns.
-    Application.OnIdle = [&idle](TObject*) {
-        ++idle;
-        PostMessageA(Application.Handle(), WM_NULL, 0, 0);
-    };
-    Application.HandleMessage(); // empty queue: idle work, then the wait ends on its message
-    EXPECT_EQ(idle, 1);
-    Application.HandleMessage(); // that message: no idle work
-    EXPECT_EQ(idle, 1);
-    Application.HandleMessage();
-    EXPECT_EQ(idle, 2);
-    Application.HandleMessage();
-    Application.OnIdle = nullptr;
-}
-
-TEST_F(LayerTest, AFailureInTheIdleWorkGoesToTheFailureHandler) {
-    MSG pending;
-    while (PeekMessageA(&pending, nullptr, 0, 0, PM_REMOVE)) {
+    std::atomic<bool> posted{false};
+    const HWND window = Application.Handle();
+    std::thread poster([&posted, window] {
+        Sleep(100);
+        posted = true;
+        PostMessageA(window, WM_NULL, 0, 0);
+    });
+    // A loop that waits turns once, or a few times for messages of the system's own; one
+    // that polls would turn a great many times in those 100 ms.
+    int turns = 0;
+    while (!posted) {
+        Application.HandleMessage();
+        ++turns;
     }
-    int idle = 0;
-    Application.OnIdle = [&idle](TObject*) {
-        ++idle;
-        throw EAbort("silent");
-    };
-    Application.HandleMessage(); // returns: the failure stopped in the loop
-    Application.OnIdle = nullptr;
-    EXPECT_EQ(idle, 1);
+    poster.join();
+    EXPECT_LE(turns, 5);
     EXPECT_FALSE(Application.Terminated());
 }
 
@@ -183,7 +175,9 @@ protected:
 // A form whose description the test program does not carry.
 class UndescribedForm : public TForm {
 public:
-    explicit UndescribedForm(TComponent* Owner) : TForm(Owner) { ReadDescription(); }
+    explicit UndescribedForm(TComponent* Owner) : TForm(Owner) {
+        ReadFormDescription(*this, Published());
+    }
     const char* ClassName() const override { return "UndescribedForm"; }
 };
 
@@ -247,6 +241,20 @@ TEST_F(LayerTest, TheLoopOffersEachMessageToTheTopLevelControlBeforeDispatchingI
     EXPECT_EQ(form.dispatched, std::vector<UINT>{PreTranslatingForm::passed});
 }
 
+TEST_F(LayerTest, AControlStandsOnTheBackgroundColourOfItsForm) {
+    TestForm form(nullptr);
+    form.SetColor(0x00336699);
+    auto* onForm = new TLabel(&form);
+    onForm->SetParent(&form);
+    // Placed on a control of the form, it still stands on the form's colour.
+    auto* onControl = new TLabel(&form);
+    onControl->SetParent(form.memo);
+    EXPECT_EQ(onForm->BackgroundColor(), 0x00336699UL);
+    EXPECT_EQ(onControl->BackgroundColor(), 0x00336699UL);
+    TLabel alone(nullptr);
+    EXPECT_EQ(alone.BackgroundColor(), clBtnFace);
+}
+
 TEST_F(LayerTest, MemoRaisesWhenTheTextExceedsItsCapacityAndKeepsWhatItHeld) {
     TestForm form(nullptr);
     form.Handle();
@@ -268,7 +276,6 @@ TEST_F(LayerTest, MemoRaisesWhenTheTextExceedsItsCapacityAndKeepsWhatItHeld) {
 TEST_F(LayerTest, MemoKeepsItsCapacityBeforeItsWindowExists) {
     TestForm form(nullptr);
     form.memo->SetCapacity(4);
-    EXPECT_EQ(form.memo->Capacity(), 4u);
     ASSERT_FALSE(form.memo->HandleAllocated());
     form.memo->SetLinesText("fits");
     EXPECT_EQ(form.memo->Text(), "fits");

@@ -4,9 +4,9 @@
 // roots, JavaScript off. Each visitor's way to a link (Tab and Enter, a touch tap, a
 // mouse-over, a right click) must find the exact real target at that moment; the served
 // bytes must hold no real address under any fixed decoding. The classic line meets the same
-// pages and actions, only measured, for the README's comparison. Last comes the script's
-// time on a page with many links, as a figure. Usage: node modern-check.js
-// MODERN_CASES_PROGRAM CHROMIUM
+// pages and actions, only measured, for the comparison in docs/measurements.md. Last comes
+// the script's time on a page with many links, as a figure.
+// Usage: node modern-check.js MODERN_CASES_PROGRAM CHROMIUM
 'use strict';
 
 const { execFileSync } = require('child_process');
@@ -119,7 +119,7 @@ function send(response, type, body, headers) {
 
 // ---- Visiting -----------------------------------------------------------------------------
 
-// Page kinds; `key` names the README table's row. The classic line meets innerHTML and
+// Page kinds; `key` names the measured table's row. The classic line meets innerHTML and
 // XHTML without the policy, so that its cell shows what those alone do to it.
 const configs = [
     { key: 'plain', name: 'plain page' },

@@ -1,7 +1,7 @@
 // A link text may run to megabytes, nearly all of it characters that stand for themselves.
 // 16-byte vector instructions find the few that do not, and write the plain items 16 at a
 // time; the generator's plain loops write whatever is left.
-#include "vector_items.h"
+#include "sse2_items.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -97,7 +97,7 @@ char* PutBlockItems(char* at, const char* block, std::size_t count) {
 
 } // namespace
 
-std::size_t AddVectorScriptGrowth(std::string_view text, Growth& growth) {
+std::size_t AddSse2ScriptGrowth(std::string_view text, Growth& growth) {
     // Byte sums of each block into the two 64-bit halves of `sums`: no branch per block.
     const __m128i zero = _mm_setzero_si128();
     __m128i sums = zero;
@@ -110,7 +110,7 @@ std::size_t AddVectorScriptGrowth(std::string_view text, Growth& growth) {
     return taken;
 }
 
-std::size_t PutVectorScriptItems(std::string_view text, ItemUnit unit, char*& at) {
+std::size_t PutSse2ScriptItems(std::string_view text, ItemUnit unit, char*& at) {
     // Two blocks left at least, for the plain items read past a block's end. The items go
     // through a local pointer: stores of chars may alias `at`, which would be reloaded.
     std::size_t taken = 0;
