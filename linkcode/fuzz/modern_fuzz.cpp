@@ -9,6 +9,7 @@
 #include "linkcode/mailto.h"
 #include "linkcode/modern.h"
 #include "linkcode/text_checks.h"
+#include "text/utf8.h"
 
 #include <array>
 #include <cstddef>

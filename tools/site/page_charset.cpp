@@ -1,9 +1,10 @@
 #include "page_charset.h"
 
-#include "text_bytes.h"
 #include "windows1252.h"
 
 #include "linkcode/text_checks.h"
+#include "text/ascii.h"
+#include "text/utf8.h"
 
 #include <cctype>
 #include <utility>

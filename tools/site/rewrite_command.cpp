@@ -4,6 +4,7 @@
 #include "site_files.h"
 
 #include "linkcode/text_checks.h"
+#include "text/utf8.h"
 
 #include <cstdio>
 #include <map>

@@ -1,0 +1,8 @@
+// ASCII letter case, as mail domains, URL schemes and file name extensions compare.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// ASCII letters lowered; every other byte as it is.
+std::string Lowercase(std::string_view text);
