@@ -88,7 +88,7 @@ template <typename Each> void ForEachCharacter(std::string_view text, ItemUnit u
 }
 
 // The text's bytes, its characters and what escapes add beyond them, for the checked sizes.
-// The growth is summed in 64 bits, where it cannot wrap (at most 4 a byte); only its
+// The growth is summed in 64 bits, where it cannot wrap (at most 5 a byte); only its
 // conversion to size_t is checked.
 template <Escape escape> TextMeasure<std::size_t> Measure(std::string_view text, ItemUnit unit) {
     std::size_t characters = 0;
