@@ -1,5 +1,6 @@
 #include "text_checks.h"
 
+#include "text/ascii.h"
 #include "text/utf8.h"
 
 #include <stdexcept>
@@ -24,10 +25,6 @@ std::string_view TrimmedText(std::string_view text) {
 }
 
 namespace {
-
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool IsAsciiLetter(char c) {
     return AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z';

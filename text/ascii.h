@@ -4,5 +4,8 @@
 #include <string>
 #include <string_view>
 
+// An ASCII letter lowered; every other byte as it is.
+char AsciiLower(char c);
+
 // ASCII letters lowered; every other byte as it is.
 std::string Lowercase(std::string_view text);
