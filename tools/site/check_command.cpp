@@ -16,8 +16,8 @@ constexpr const char* usage =
     "usage: mirevox-link check [--decoy=ADDRESS]... [--render] PATH...\n"
     "Lists every e-mail address a harvester finds in the .html and .htm files under each PATH,\n"
     "as FILE:LINE: ADDRESS (technique). Decoys (--decoy, reserved domains) are marked so.\n"
-    "Exit code 0: only decoys found; 1: other addresses found; 2: usage error or unreadable\n"
-    "path.\n";
+    "Exit code 0: only decoys found; 1: other addresses found; 2: usage error, or a path or page\n"
+    "that cannot be read.\n";
 
 struct CheckSettings {
     std::vector<std::string> decoys; // lowercase
@@ -50,7 +50,7 @@ std::vector<FoundAddress> Rendered(const CheckSettings& settings, const std::str
     return found;
 }
 
-// False when the file cannot be read.
+// False when the file cannot be read or decoded.
 bool CheckFile(const CheckSettings& settings, const std::string& path, Counts& counts) {
     std::string bytes;
     std::string reason;
@@ -58,9 +58,14 @@ bool CheckFile(const CheckSettings& settings, const std::string& path, Counts& c
         std::fprintf(stderr, "mirevox-link: cannot read %s: %s\n", path.c_str(), reason.c_str());
         return false;
     }
+    // Read as the browser reads it, so that every address is reported in UTF-8. A page that
+    // cannot be decoded is no all-clear: it is a finding of its own.
+    std::string text;
+    if (!PageTextAsUtf8(bytes, text, reason)) {
+        PrintOut("%s: unread page (%s)\n", path.c_str(), reason.c_str());
+        return false;
+    }
     ++counts.read;
-    // Read as the browser reads it, so that every address is reported in UTF-8.
-    const std::string text = PageTextAsUtf8(bytes);
     std::vector<FoundAddress> found = FindPlain(text);
     for (std::vector<FoundAddress> part : {FindDecoded(text), FindAssembled(text)})
         found.insert(found.end(), part.begin(), part.end());
