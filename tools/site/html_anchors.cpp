@@ -109,7 +109,6 @@ PageScan ScanPage(std::string_view html) {
 
     PageScan scan;
     std::vector<std::size_t> closedAt;
-    std::size_t metaOffset = 0;
     struct Pending {
         const GumboNode* node;
         bool inTemplate;
@@ -138,12 +137,14 @@ PageScan ScanPage(std::string_view html) {
                 scan.anchors.back().text = VisibleText(node);
                 closedAt.push_back(element.end_pos.offset);
             } else if (element.tag == GUMBO_TAG_META &&
-                       (scan.metaEncoding == nullptr || element.start_pos.offset < metaOffset)) {
+                       (scan.metaEncoding == nullptr ||
+                        element.start_pos.offset < scan.metaTag.begin)) {
                 // The tree's order is not the source's: the first met is the first written.
                 const Encoding* declared = MetaEncoding(element);
                 if (declared != nullptr && !InsideNoscript(node)) {
                     scan.metaEncoding = declared;
-                    metaOffset = element.start_pos.offset;
+                    scan.metaTag = {element.start_pos.offset,
+                                    element.start_pos.offset + element.original_tag.length};
                 }
             }
         }

@@ -35,6 +35,7 @@ struct PageScan {
     // What the first `<meta>` the tree builder inserts that declares an encoding declares: the
     // browser changes to it while its choice is tentative. Null when none does.
     const Encoding* metaEncoding = nullptr;
+    SourceRange metaTag; // that `<meta>` tag as written
 };
 
 // Parses `html` (read as UTF-8; bytes that are not stay where they are) without a byte-order

@@ -453,8 +453,8 @@ bool DecodeAsUtf8(std::string_view bytes, const Encoding& encoding, std::string&
         return true;
     }
     if (encoding.iconvName == nullptr) {
-        reason = "browsers show a page in " + std::string(encoding.name) +
-                 " as one replacement character";
+        reason = "browsers read a page in the " + std::string(encoding.name) +
+                 " encoding as one replacement character";
         return false;
     }
     return DecodeWithIconv(bytes, encoding, text, reason);

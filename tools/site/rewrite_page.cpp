@@ -6,6 +6,7 @@
 #include "page_charset.h"
 #include "splice.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -68,13 +69,24 @@ std::string ParsePage(std::string_view file, ParsedPage& page) {
 
 // Why the rewritten page must not be written: a browser would decide its encoding otherwise
 // (a `<meta>` pushed out of the first 1024 bytes, or one taken away with an anchor's content).
-std::string EncodingMoved(const ParsedPage& before, std::string_view after) {
+// Tree building runs in the order of the bytes, so when the first change comes after the first
+// 1024 bytes and after the `<meta>` that decided, the decision stands without a second parse.
+std::string EncodingMoved(ParsedPage&& before, std::size_t firstChange, std::string_view after) {
+    const EncodingDecision decision = before.decision;
+    std::size_t decided = std::string_view::npos; // where the bytes that decided end
+    if (decision.sniffed.source == EncodingSource::ByteOrderMark)
+        decided = before.markLength;
+    else if (before.scan.metaEncoding != nullptr)
+        decided = std::max<std::size_t>(1024, before.InFile(before.scan.metaTag).end);
+    before = {}; // the first parse is freed before a second one
+    if (firstChange >= decided)
+        return {};
     ParsedPage again;
     const std::string reason = ParsePage(after, again);
-    if (reason.empty() && again.decision == before.decision)
+    if (reason.empty() && again.decision == decision)
         return {};
     return "the link code would change how a browser decides its encoding: " +
-           before.decision.Description() + "; afterwards " +
+           decision.Description() + "; afterwards " +
            (reason.empty() ? again.decision.Description() : reason);
 }
 
@@ -183,7 +195,7 @@ PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options) {
     if (replacements.empty())
         return result;
     result.content = Splice(bytes, replacements);
-    result.unreadable = EncodingMoved(page, result.content);
+    result.unreadable = EncodingMoved(std::move(page), replacements.front().begin, result.content);
     if (!result.unreadable.empty())
         result.content.clear();
     else

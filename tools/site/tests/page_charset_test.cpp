@@ -192,7 +192,7 @@ TEST(PageCharset, DecodesWhatBrowsersDecode) {
     std::string text;
     std::string reason;
     EXPECT_FALSE(DecodeAsUtf8("<p>x", *EncodingForLabel("iso-2022-kr"), text, reason));
-    EXPECT_EQ(reason, "browsers show a page in replacement as one replacement character");
+    EXPECT_EQ(reason, "browsers read a page in the replacement encoding as one replacement character");
 }
 
 TEST(PageCharset, Windows1252ViewLeadsBackToEveryByte) {

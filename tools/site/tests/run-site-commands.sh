@@ -76,6 +76,21 @@ else
     same_tree "$fixture/golden-modern" "$work/site" "modern rewrite differs from golden-modern"
 fi
 
+# Pages in other encodings, each decided as a browser decides it: check decodes them and
+# reports the one it cannot decode as unread; rewrite does the windows-1252 page whose
+# declaration comes late and leaves whole the others, and the page whose declaration its link
+# code would push out of the first 1024 bytes.
+cp -R "$fixture/encodings" "$work/encodings"
+run check-encodings 2 check encodings
+run rewrite-encodings 0 rewrite encodings
+if [ "${MIREVOX_UPDATE_GOLDEN:-}" = 1 ]; then
+    rm -rf "$fixture/golden-encodings"
+    cp -R "$work/encodings" "$fixture/golden-encodings"
+else
+    same_tree "$fixture/golden-encodings" "$work/encodings" "rewritten encodings differ from golden-encodings"
+fi
+cmp -s "$fixture/encodings/pushed.html" "$work/encodings/pushed.html" || fail "pushed.html was written"
+
 cp -R "$fixture/decoys" "$work/decoys"
 run check-decoys 0 check --decoy=TRAP@spam.mirevox-fixture.net decoys
 run check-decoys-without-option 1 check decoys
