@@ -69,17 +69,19 @@ std::string ParsePage(std::string_view file, ParsedPage& page) {
 
 // Why the rewritten page must not be written: a browser would decide its encoding otherwise
 // (a `<meta>` pushed out of the first 1024 bytes, or one taken away with an anchor's content).
-// Tree building runs in the order of the bytes, so when the first change comes after the first
-// 1024 bytes and after the `<meta>` that decided, the decision stands without a second parse.
+// Tree building runs in the order of the bytes: when the sniffing finds what it found before and
+// the `<meta>` that decided lies before the first change, the decision stands without a second
+// parse.
 std::string EncodingMoved(ParsedPage&& before, std::size_t firstChange, std::string_view after) {
     const EncodingDecision decision = before.decision;
-    std::size_t decided = std::string_view::npos; // where the bytes that decided end
-    if (decision.sniffed.source == EncodingSource::ByteOrderMark)
-        decided = before.markLength;
-    else if (before.scan.metaEncoding != nullptr)
-        decided = std::max<std::size_t>(1024, before.InFile(before.scan.metaTag).end);
+    const SniffedEncoding sniffed = SniffEncoding(after);
+    const bool sameSniffing =
+        sniffed.encoding == decision.sniffed.encoding && sniffed.source == decision.sniffed.source;
+    const bool decidedBefore = decision.sniffed.source == EncodingSource::ByteOrderMark ||
+                               (before.scan.metaEncoding != nullptr &&
+                                before.InFile(before.scan.metaTag).end <= firstChange);
     before = {}; // the first parse is freed before a second one
-    if (firstChange >= decided)
+    if (sameSniffing && decidedBefore)
         return {};
     ParsedPage again;
     const std::string reason = ParsePage(after, again);
