@@ -452,6 +452,15 @@ bool DecodeAsUtf8(std::string_view bytes, const Encoding& encoding, std::string&
         text = Utf8View(bytes).Text();
         return true;
     }
+    if (&encoding == &Named("x-user-defined")) {
+        text.clear();
+        for (const char byte : bytes)
+            AppendUtf8(static_cast<unsigned char>(byte) < 0x80
+                           ? static_cast<unsigned char>(byte)
+                           : 0xF780 + static_cast<unsigned char>(byte) - 0x80,
+                       text);
+        return true;
+    }
     if (encoding.iconvName == nullptr) {
         reason = "browsers read a page in the " + std::string(encoding.name) +
                  " encoding as one replacement character";

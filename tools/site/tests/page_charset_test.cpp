@@ -182,6 +182,7 @@ TEST(PageCharset, DecodesWhatBrowsersDecode) {
         {"\xC7\xD1", "euc-kr", "\xED\x95\x9C"},
         {"\x80\x81\xFF", "windows-1252", "\xE2\x82\xAC\xC2\x81\xC3\xBF"},
         {"\xFF caf\xC3\xA9", "utf-8", "\xFF caf\xC3\xA9"}, // UTF-8 pages stay as they are
+        {"a\x80\xFF", "x-user-defined", "a\xEF\x9E\x80\xEF\x9F\xBF"},
     };
     for (const auto& c : cases) {
         std::string text;
@@ -192,7 +193,8 @@ TEST(PageCharset, DecodesWhatBrowsersDecode) {
     std::string text;
     std::string reason;
     EXPECT_FALSE(DecodeAsUtf8("<p>x", *EncodingForLabel("iso-2022-kr"), text, reason));
-    EXPECT_EQ(reason, "browsers read a page in the replacement encoding as one replacement character");
+    EXPECT_EQ(reason,
+              "browsers read a page in the replacement encoding as one replacement character");
 }
 
 TEST(PageCharset, Windows1252ViewLeadsBackToEveryByte) {
