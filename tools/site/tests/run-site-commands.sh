@@ -83,13 +83,17 @@ fi
 cp -R "$fixture/encodings" "$work/encodings"
 run check-encodings 2 check encodings
 run rewrite-encodings 0 rewrite encodings
-if [ "${MIREVOX_UPDATE_GOLDEN:-}" = 1 ]; then
-    rm -rf "$fixture/golden-encodings"
-    cp -R "$work/encodings" "$fixture/golden-encodings"
-else
-    same_tree "$fixture/golden-encodings" "$work/encodings" "rewritten encodings differ from golden-encodings"
-fi
-cmp -s "$fixture/encodings/pushed.html" "$work/encodings/pushed.html" || fail "pushed.html was written"
+# golden-encodings/ holds the pages rewrite changes; every other page stays byte for byte.
+for page in "$fixture/encodings"/*; do
+    name=$(basename "$page")
+    golden=$fixture/golden-encodings/$name
+    if [ "${MIREVOX_UPDATE_GOLDEN:-}" = 1 ]; then
+        rm -f "$golden"
+        cmp -s "$page" "$work/encodings/$name" || cp "$work/encodings/$name" "$golden"
+    fi
+    [ -e "$golden" ] || golden=$page
+    cmp -s "$golden" "$work/encodings/$name" || fail "encodings/$name differs from $golden"
+done
 
 cp -R "$fixture/decoys" "$work/decoys"
 run check-decoys 0 check --decoy=TRAP@spam.mirevox-fixture.net decoys
