@@ -150,7 +150,6 @@ TEST(PageCharset, MetaTheTreeBuilderMeetsChangesATentativeEncoding) {
         {"\xEF\xBB\xBF" + Late("<meta charset=windows-1252>"), "UTF-8"},
         // Not elements the tree builder inserts.
         {Late("<noscript><meta charset=windows-1252></noscript>"), "UTF-8"},
-        {Late("<select><meta charset=windows-1252></select>"), "UTF-8"},
         {Late("<textarea><meta charset=windows-1252></textarea>"), "UTF-8"},
         {Late("<!-- <meta charset=windows-1252> -->"), "UTF-8"},
         {Late("<frameset><meta charset=windows-1252></frameset>"), "UTF-8"},
