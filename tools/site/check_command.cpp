@@ -19,8 +19,8 @@ constexpr const char* usage =
     "as FILE:LINE: ADDRESS (technique). Decoys (--decoy, reserved domains) are marked so.\n"
     "--render also reads each page as a headless browser leaves it, waiting at most SECONDS\n"
     "(10) for each.\n"
-    "Exit code 0: only decoys found; 1: other addresses found; 2: usage error or unreadable\n"
-    "path or page not rendered.\n";
+    "Exit code 0: only decoys found; 1: other addresses found; 2: usage error, or a path or page\n"
+    "that cannot be read, decoded or rendered.\n";
 
 struct CheckSettings {
     std::vector<std::string> decoys;        // lowercase
@@ -55,7 +55,7 @@ bool Rendered(const CheckSettings& settings, const std::string& path,
     return true;
 }
 
-// False when the file cannot be read.
+// False when the file cannot be read, decoded or rendered.
 bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& counts) {
     const std::string& path = page.path;
     std::string bytes;
@@ -64,9 +64,14 @@ bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& coun
         std::fprintf(stderr, "mirevox-link: cannot read %s: %s\n", path.c_str(), reason.c_str());
         return false;
     }
+    // Read as the browser reads it, so that every address is reported in UTF-8. A page that
+    // cannot be decoded is no all-clear: it is a finding of its own.
+    std::string text;
+    if (!PageTextAsUtf8(bytes, text, reason)) {
+        PrintOut("%s: unread page (%s)\n", path.c_str(), reason.c_str());
+        return false;
+    }
     ++counts.read;
-    // Read as the browser reads it, so that every address is reported in UTF-8.
-    const std::string text = PageTextAsUtf8(bytes);
     std::vector<FoundAddress> found = FindStatically(text);
     std::string redirectedTo;
     const bool rendered = !settings.renderer || Rendered(settings, path, found, redirectedTo);

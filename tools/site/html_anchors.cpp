@@ -76,13 +76,17 @@ std::string_view AttributeValue(const GumboElement& element, const char* name) {
     return attribute ? std::string_view(attribute->value) : std::string_view{};
 }
 
-std::string_view MetaCharset(const GumboElement& meta) {
-    const std::string_view charset = AttributeValue(meta, "charset");
-    if (!charset.empty())
-        return charset;
-    if (strcasecmp(std::string(AttributeValue(meta, "http-equiv")).c_str(), "content-type") != 0)
-        return {};
-    return CharsetInContentType(AttributeValue(meta, "content"));
+const Encoding* MetaEncoding(const GumboElement& meta) {
+    return EncodingOfMeta(AttributeValue(meta, "charset"), AttributeValue(meta, "http-equiv"),
+                          AttributeValue(meta, "content"));
+}
+
+// A browser runs scripts, so `<noscript>` holds text for it, not elements.
+bool InsideNoscript(const GumboNode* node) {
+    for (; node != nullptr; node = node->parent)
+        if (node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_NOSCRIPT)
+            return true;
+    return false;
 }
 
 // An anchor the parser closed because another anchor started inside it: both are nested.
@@ -98,14 +102,13 @@ void MarkNested(std::vector<Anchor>& anchors, const std::vector<std::size_t>& cl
 
 } // namespace
 
-PageScan ScanPage(std::string_view html, std::size_t charsetWindow) {
+PageScan ScanPage(std::string_view html) {
     GumboMemory memory;
     const GumboOptions options = memory.Options();
     const GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
 
     PageScan scan;
     std::vector<std::size_t> closedAt;
-    bool charsetSeen = false;
     struct Pending {
         const GumboNode* node;
         bool inTemplate;
@@ -133,12 +136,15 @@ PageScan ScanPage(std::string_view html, std::size_t charsetWindow) {
                 scan.anchors.push_back(AnchorOf(html, element, at.inTemplate));
                 scan.anchors.back().text = VisibleText(node);
                 closedAt.push_back(element.end_pos.offset);
-            } else if (element.tag == GUMBO_TAG_META && !charsetSeen &&
-                       element.start_pos.offset < charsetWindow) {
-                const std::string_view label = MetaCharset(element);
-                if (!label.empty()) {
-                    scan.declaredCharset = label;
-                    charsetSeen = true;
+            } else if (element.tag == GUMBO_TAG_META &&
+                       (scan.metaEncoding == nullptr ||
+                        element.start_pos.offset < scan.metaTag.begin)) {
+                // The tree's order is not the source's: the first met is the first written.
+                const Encoding* declared = MetaEncoding(element);
+                if (declared != nullptr && !InsideNoscript(node)) {
+                    scan.metaEncoding = declared;
+                    scan.metaTag = {element.start_pos.offset,
+                                    element.start_pos.offset + element.original_tag.length};
                 }
             }
         }

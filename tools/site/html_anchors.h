@@ -28,15 +28,19 @@ struct Anchor {
     bool inTemplate = false; // inert markup: not a link until a script copies it
 };
 
+struct Encoding;
+
 struct PageScan {
     std::vector<Anchor> anchors; // HTML anchors in source order
-    std::string declaredCharset; // from the first `<meta>` that declares one, else empty
+    // What the first `<meta>` the tree builder inserts that declares an encoding declares: the
+    // browser changes to it while its choice is tentative. Null when none does.
+    const Encoding* metaEncoding = nullptr;
+    SourceRange metaTag; // that `<meta>` tag as written
 };
 
 // Parses `html` (read as UTF-8; bytes that are not stay where they are) without a byte-order
-// mark. Only a `<meta>` starting in the first `charsetWindow` bytes declares the character set,
-// as in a browser's prescan.
-PageScan ScanPage(std::string_view html, std::size_t charsetWindow = 1024);
+// mark.
+PageScan ScanPage(std::string_view html);
 
 // What follows `mailto:` in a link target (scheme in any letter case, blanks around the
 // target ignored as a browser does); nothing for other targets.

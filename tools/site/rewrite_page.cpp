@@ -6,6 +6,7 @@
 #include "page_charset.h"
 #include "splice.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -13,35 +14,82 @@ namespace {
 
 // The page as the parser reads it, and how its offsets lead back to the page's own bytes.
 struct ParsedPage {
-    PageCharset charset = PageCharset::Utf8;
+    EncodingDecision decision;
     std::string_view bytes;       // the page without its byte-order mark
     std::size_t markLength = 0;   // offset of `bytes` in the file
-    std::optional<Utf8View> view; // the UTF-8 text parsed, for 8-bit pages
+    std::optional<Utf8View> view; // the UTF-8 text parsed, for windows-1252 pages
+    std::string decoded;          // the UTF-8 text parsed, for pages in other encodings
     PageScan scan;
 
-    std::string_view Parsed() const { return view ? std::string_view(view->text) : bytes; }
+    bool Rewritable() const {
+        return decision.encoding == &Utf8Encoding() || decision.encoding == &Windows1252Encoding();
+    }
+    std::string_view Parsed() const {
+        if (view)
+            return view->Text();
+        return decision.encoding == &Utf8Encoding() ? bytes : std::string_view(decoded);
+    }
     SourceRange InFile(SourceRange parsed) const {
         if (view)
-            parsed = {view->originalOffset[parsed.begin], view->originalOffset[parsed.end]};
+            parsed = {view->OriginalOffset(parsed.begin), view->OriginalOffset(parsed.end)};
         return {parsed.begin + markLength, parsed.end + markLength};
     }
 };
 
+// Parses the page's bytes read in `encoding`; false with the reason when they cannot be read.
+bool ScanAs(const Encoding& encoding, ParsedPage& page, std::string& reason) {
+    page.view.reset();
+    page.decoded.clear();
+    if (&encoding == &Windows1252Encoding())
+        page.view.emplace(page.bytes);
+    else if (&encoding != &Utf8Encoding() &&
+             !DecodeAsUtf8(page.bytes, encoding, page.decoded, reason))
+        return false;
+    page.scan = ScanPage(page.view                      ? std::string_view(page.view->Text())
+                         : &encoding == &Utf8Encoding() ? page.bytes
+                                                        : std::string_view(page.decoded));
+    return true;
+}
+
+// Reads the page in the encoding a browser decides, the change a `<meta>` the tree builder meets
+// makes included (the browser then reads the page again). The reason when it cannot be read.
 std::string ParsePage(std::string_view file, ParsedPage& page) {
-    page.markLength = ByteOrderMark(file, page.charset);
-    if (page.markLength > 0 && page.charset == PageCharset::Unsupported)
-        return "UTF-16 pages are not supported";
+    const SniffedEncoding sniffed = SniffEncoding(file);
+    page.markLength = sniffed.markLength;
     page.bytes = file.substr(page.markLength);
-    page.scan = ScanPage(page.bytes);
-    if (page.markLength == 0 && !page.scan.declaredCharset.empty())
-        page.charset = CharsetOfLabel(page.scan.declaredCharset);
-    if (page.charset == PageCharset::Unsupported)
-        return "character set \"" + page.scan.declaredCharset + "\" is not supported";
-    if (page.charset == PageCharset::Windows1252) {
-        page.view = Windows1252AsUtf8(page.bytes);
-        page.scan = ScanPage(page.view->text);
-    }
+    std::string reason;
+    if (!ScanAs(*sniffed.encoding, page, reason))
+        return reason;
+    page.decision = DecideEncoding(sniffed, page.scan.metaEncoding);
+    if (page.decision.encoding != sniffed.encoding &&
+        !ScanAs(*page.decision.encoding, page, reason))
+        return reason;
     return {};
+}
+
+// Why the rewritten page must not be written: a browser would decide its encoding otherwise
+// (a `<meta>` pushed out of the first 1024 bytes, or one taken away with an anchor's content).
+// Tree building runs in the order of the bytes: when the sniffing finds what it found before and
+// the `<meta>` that decided lies before the first change, the decision stands without a second
+// parse.
+std::string EncodingMoved(ParsedPage&& before, std::size_t firstChange, std::string_view after) {
+    const EncodingDecision decision = before.decision;
+    const SniffedEncoding sniffed = SniffEncoding(after);
+    const bool sameSniffing =
+        sniffed.encoding == decision.sniffed.encoding && sniffed.source == decision.sniffed.source;
+    const bool decidedBefore = decision.sniffed.source == EncodingSource::ByteOrderMark ||
+                               (before.scan.metaEncoding != nullptr &&
+                                before.InFile(before.scan.metaTag).end <= firstChange);
+    before = {}; // the first parse is freed before a second one
+    if (sameSniffing && decidedBefore)
+        return {};
+    ParsedPage again;
+    const std::string reason = ParsePage(after, again);
+    if (reason.empty() && again.decision == decision)
+        return {};
+    return "the link code would change how a browser decides its encoding: " +
+           decision.Description() + "; afterwards " +
+           (reason.empty() ? again.decision.Description() : reason);
 }
 
 std::string_view Slice(std::string_view text, SourceRange range) {
@@ -114,6 +162,9 @@ PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options) {
     PageRewrite result;
     ParsedPage page;
     result.unreadable = ParsePage(bytes, page);
+    if (result.unreadable.empty() && !page.Rewritable())
+        result.unreadable = "in " + std::string(page.decision.encoding->name) +
+                            ": only UTF-8 and windows-1252 pages are rewritten";
     if (!result.unreadable.empty())
         return result;
 
@@ -143,15 +194,22 @@ PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options) {
             result.leftAlone.push_back({anchor.line, error.what()});
         }
     }
-    result.rewritten = replacements.size();
-    if (!replacements.empty())
-        result.content = Splice(bytes, replacements);
+    if (replacements.empty())
+        return result;
+    result.content = Splice(bytes, replacements);
+    result.unreadable = EncodingMoved(std::move(page), replacements.front().begin, result.content);
+    if (!result.unreadable.empty())
+        result.content.clear();
+    else
+        result.rewritten = replacements.size();
     return result;
 }
 
-std::string PageTextAsUtf8(std::string_view bytes) {
+bool PageTextAsUtf8(std::string_view bytes, std::string& text, std::string& reason) {
     ParsedPage page;
-    if (!ParsePage(bytes, page).empty() || !page.view)
-        return std::string(bytes);
-    return page.view->text;
+    reason = ParsePage(bytes, page);
+    if (!reason.empty())
+        return false;
+    text.assign(page.Parsed());
+    return true;
 }

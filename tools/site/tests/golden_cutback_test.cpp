@@ -18,8 +18,7 @@ std::string Read(const std::string& path) {
 
 // The page's anchors with offsets into the whole file (after any byte-order mark).
 std::vector<Anchor> AnchorsOf(const std::string& bytes) {
-    PageCharset charset = PageCharset::Utf8;
-    const std::size_t mark = ByteOrderMark(bytes, charset);
+    const std::size_t mark = SniffEncoding(bytes).markLength;
     std::vector<Anchor> anchors = ScanPage(std::string_view(bytes).substr(mark)).anchors;
     for (Anchor& anchor : anchors) {
         anchor.element.begin += mark;

@@ -64,14 +64,6 @@ TEST(ScanPage, OffsetsStayByteOffsetsPastInvalidUtf8) {
     EXPECT_EQ(Slice(page, scan.anchors[0].element), "<a href=mailto:a@x.org>\xE9</a>");
 }
 
-TEST(ScanPage, DeclaredCharsetFromMetaInTheFirstKilobyte) {
-    EXPECT_EQ(ScanPage("<meta charset=windows-1252><p>x").declaredCharset, "windows-1252");
-    EXPECT_EQ(ScanPage("<meta http-equiv=Content-Type content='text/html; charset=ISO-8859-1'>")
-                  .declaredCharset,
-              "ISO-8859-1");
-    EXPECT_EQ(ScanPage(std::string(1100, ' ') + "<meta charset=windows-1252>").declaredCharset, "");
-}
-
 // Deep nesting on a small stack: a release that recursed once per level would overflow it.
 TEST(ScanPage, DeepNestingOnASmallStack) {
     struct Job {

@@ -127,10 +127,10 @@ TEST(RewritePage, ByteOrderMarkStaysAndWins) {
 
 TEST(RewritePage, PagesItCannotReadAreLeftWhole) {
     EXPECT_EQ(RewritePage(std::string("\xFF\xFE<\0a\0", 6), Classic()).unreadable,
-              "UTF-16 pages are not supported");
+              "in UTF-16LE: only UTF-8 and windows-1252 pages are rewritten");
     const PageRewrite page =
         RewritePage("<meta charset=shift_jis><a href=mailto:a@x.org>a</a>", Classic());
-    EXPECT_EQ(page.unreadable, "character set \"shift_jis\" is not supported");
+    EXPECT_EQ(page.unreadable, "in Shift_JIS: only UTF-8 and windows-1252 pages are rewritten");
     EXPECT_EQ(page.rewritten, 0u);
 }
 
