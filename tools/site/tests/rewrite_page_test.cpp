@@ -55,26 +55,39 @@ TEST(RewritePage, EightBitPagesGetTheDecoyInTheirOwnBytes) {
     EXPECT_EQ(lacking.leftAlone[0].reason, "the decoy has characters windows-1252 pages lack");
 }
 
-TEST(RewritePage, ModernTakesTheTextTheVisitorSawAndKeepsAttributes) {
+TEST(RewritePage, ModernKeepsContentWithoutAnAddressAsWrittenAndKeepsAttributes) {
     RewriteOptions modern = Classic();
     modern.style = LinkStyle::Modern;
     const PageRewrite page = RewritePage(
-        "<p><a title='T' href='mailto:me@x.org?subject=Hi' class=k>Me &amp; <b>you</b></a>",
+        "<p><a title='T' href='mailto:me@x.org?subject=Hi' class=k>Me &amp; <b>you</b><br>"
+        "<img alt=\"Mail me\" src=m.png></a>",
         modern);
     ASSERT_EQ(page.rewritten, 1u);
-    EXPECT_EQ(page.content,
-              "<p>" + BuildModernLinkCode({"me@x.org?subject=Hi", "f@x.invalid", "Me & you",
-                                           std::nullopt, " title='T' class=k"}));
+    EXPECT_EQ(page.content, "<p>" + BuildModernLinkCode({"me@x.org?subject=Hi", "f@x.invalid", "",
+                                                         std::nullopt, " title='T' class=k",
+                                                         "Me &amp; <b>you</b><br>"
+                                                         "<img alt=\"Mail me\" src=m.png>"}));
     EXPECT_EQ(RewritePage(page.content, modern).rewritten, 0u);
 
     const PageRewrite legacy =
         RewritePage("<meta charset=windows-1252><a href=mailto:ren\xE9@x.org>Ren\xE9</a>", modern);
     ASSERT_EQ(legacy.rewritten, 1u);
     std::string expected;
-    ASSERT_TRUE(Utf8AsWindows1252(
-        BuildModernLinkCode({"ren\xC3\xA9@x.org", "f@x.invalid", "Ren\xC3\xA9", std::nullopt, ""}),
-        expected));
+    ASSERT_TRUE(Utf8AsWindows1252(BuildModernLinkCode({"ren\xC3\xA9@x.org", "f@x.invalid", "",
+                                                       std::nullopt, "", "Ren\xC3\xA9"}),
+                                  expected));
     EXPECT_EQ(legacy.content, "<meta charset=windows-1252>" + expected);
+}
+
+TEST(RewritePage, ModernHidesContentThatHoldsAnAddress) {
+    RewriteOptions modern = Classic();
+    modern.style = LinkStyle::Modern;
+    const PageRewrite page = RewritePage(
+        "<a href='mailto:me@x.org'>Mail me&#64;x.org &amp; FOO&#11111111111</a>", modern);
+    ASSERT_EQ(page.rewritten, 1u);
+    EXPECT_EQ(page.content,
+              BuildModernLinkCode({"me@x.org", "f@x.invalid", "Mail me@x.org & FOO\xEF\xBF\xBD",
+                                   std::nullopt, ""}));
 }
 
 TEST(RewritePage, SecondRunChangesNothing) {
