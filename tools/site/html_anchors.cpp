@@ -61,6 +61,20 @@ std::string WellFormed(std::string_view text) {
     return out;
 }
 
+// The target with each U+FFFD back as a control character, which is what gumbo made of them.
+std::string WithControlsBack(std::string_view href) {
+    std::string out;
+    for (std::size_t at = 0; at < href.size(); ++at) {
+        if (href.substr(at, 3) == "\xEF\xBF\xBD") {
+            out += '\x01';
+            at += 2;
+        } else {
+            out += href[at];
+        }
+    }
+    return out;
+}
+
 // What an anchor's content holds: the text a visitor sees, the text nobody sees, and whether
 // it is text alone. The walk keeps its own stack because pages nest deeply.
 void ReadContent(const GumboNode* root, Anchor& anchor) {
@@ -148,10 +162,13 @@ Anchor AnchorOf(std::string_view html, const GumboNode* node, AnchorPlace place)
             if (!anchor.href || MailtoAddress(attribute->value)) {
                 anchor.href = WellFormed(attribute->value);
                 const GumboStringPiece& raw = attribute->original_value;
-                anchor.hrefHasControls = std::any_of(raw.data, raw.data + raw.length, [](char c) {
+                const bool controls = std::any_of(raw.data, raw.data + raw.length, [](char c) {
                     const auto byte = static_cast<unsigned char>(c);
-                    return byte == 0x7F || (byte < 0x20 && !IsTagEnd(c));
+                    return byte == 0x7F || (byte > 0 && byte < 0x20 && !IsTagEnd(c));
                 });
+                anchor.mailTargetUnsure =
+                    controls &&
+                    (MailtoAddress(*anchor.href) || MailtoAddress(WithControlsBack(*anchor.href)));
             }
         } else {
             anchor.otherAttributes.push_back({covered.back(), attribute->name});

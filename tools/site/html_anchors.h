@@ -46,12 +46,14 @@ struct Anchor {
     SourceRange element;                          // start tag through end tag as written
     SourceRange content;                          // between the two tags, as written
     std::vector<AnchorAttribute> otherAttributes; // every attribute but href
-    std::optional<std::string> href;              // the value as the browser reads it, but
-    bool hrefHasControls = false; // where gumbo reads its control characters as U+FFFD
-    std::string text;             // the text a visitor sees, decoded
-    std::string unseenText;       // decoded attribute values, comments and scripts of the content
-    bool contentIsText = true;    // the content holds text and character references only
-    unsigned line = 0;            // of the start tag, from 1
+    std::optional<std::string> href;              // the value as the browser reads it
+    // The target holds control characters, which gumbo reads as U+FFFD and browsers keep
+    // (and may trim off), and it may be a mail link: what it is cannot be told for sure.
+    bool mailTargetUnsure = false;
+    std::string text;          // the text a visitor sees, decoded
+    std::string unseenText;    // decoded attribute values, comments and scripts of the content
+    bool contentIsText = true; // the content holds text and character references only
+    unsigned line = 0;         // of the start tag, from 1
     AnchorRepair repair = AnchorRepair::None;
     AnchorPlace place = AnchorPlace::Page;
 };

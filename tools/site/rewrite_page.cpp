@@ -184,20 +184,6 @@ const AnchorAttribute* Clash(const Anchor& anchor, LinkStyle style) {
     return nullptr;
 }
 
-// The target with each U+FFFD back as a control character, which is what gumbo made of them.
-std::string WithControlsBack(std::string_view href) {
-    std::string out;
-    for (std::size_t at = 0; at < href.size(); ++at) {
-        if (href.substr(at, 3) == "\xEF\xBF\xBD") {
-            out += '\x01';
-            at += 2;
-        } else {
-            out += href[at];
-        }
-    }
-    return out;
-}
-
 struct Candidate {
     const Anchor* anchor;
     Replacement replacement; // in the file
@@ -280,11 +266,8 @@ PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options) {
         if (!anchor.href)
             continue;
         const std::optional<std::string> address = MailtoAddress(*anchor.href);
-        if (anchor.hrefHasControls) {
-            // A browser keeps them, and may trim them off the target: such a target is left
-            // whenever it may be a mail link.
-            if (address || MailtoAddress(WithControlsBack(*anchor.href)))
-                result.leftAlone.push_back({anchor.line, "control characters in its target"});
+        if (anchor.mailTargetUnsure) {
+            result.leftAlone.push_back({anchor.line, "control characters in its target"});
             continue;
         }
         if (!address)
