@@ -115,6 +115,20 @@ TEST(RewritePage, RepairedAndInertAnchorsAreLeftAloneWithTheReason) {
     EXPECT_EQ(page.leftAlone[4].line, 4u);
 }
 
+// Each anchor's code fits alone, but not both: without the anchors' text a later <frameset>
+// would replace the body. The first stays rewritten, the second is left.
+TEST(RewritePage, AnchorsWhoseCodeChangesThePageTogetherAreLeftOneByOne) {
+    const std::string head = "<a href=mailto:a@x.org>a</a>";
+    const std::string second = "\n<a href=mailto:b@x.org>b</a>";
+    const PageRewrite page = RewritePage(head + second + "<frameset></frameset>", Classic());
+    EXPECT_EQ(page.rewritten, 1u);
+    EXPECT_EQ(page.content,
+              BuildLinkCode("a@x.org", "f@x.invalid", "a") + second + "<frameset></frameset>");
+    ASSERT_EQ(page.leftAlone.size(), 1u);
+    EXPECT_EQ(page.leftAlone[0].line, 2u);
+    EXPECT_EQ(page.leftAlone[0].reason, "the link code would change the page around it");
+}
+
 TEST(RewritePage, Windows1252PagesKeepTheirBytes) {
     const std::string head = "<meta charset=windows-1252><p>\x93x\x94 ";
     const PageRewrite page = RewritePage(
