@@ -84,11 +84,16 @@ bool SameRanges(const std::vector<SourceRange>& a, const std::vector<SourceRange
 PageTree::PageTree(std::string_view html) : text_(html) {
     Parse();
     // Blanking can bring to light a `<noscript>` that gumbo read as text before (inside an
-    // `<iframe>` that the blanked text no longer opens); go on until nothing new appears.
-    for (;;) {
+    // `<iframe>` that the blanked text no longer opens); go on until nothing new appears. Each
+    // pass settles at least one more of them, in page order; a page needing more passes than
+    // this is one no author writes.
+    constexpr int passes = 16;
+    for (int pass = 0; pass < passes; ++pass) {
         std::vector<SourceRange> texts = NoscriptTexts(Document(), html);
-        if (SameRanges(texts, noscript_))
+        if (SameRanges(texts, noscript_)) {
+            settled_ = true;
             return;
+        }
         noscript_ = std::move(texts);
         blanked_.assign(html);
         for (const SourceRange& range : noscript_)

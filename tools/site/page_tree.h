@@ -26,6 +26,9 @@ public:
     std::string_view Text() const { return text_; }
     // The content of each `<noscript>`, read as text, in source order.
     const std::vector<SourceRange>& NoscriptText() const { return noscript_; }
+    // False when `<noscript>` elements hidden in one another's text went deeper than the
+    // passes allowed: the tree may then not be a browser's.
+    bool Settled() const { return settled_; }
 
 private:
     void Parse();
@@ -35,6 +38,7 @@ private:
     std::unique_ptr<GumboMemory> memory_;
     const GumboOutput* output_ = nullptr;
     std::vector<SourceRange> noscript_;
+    bool settled_ = false;
 };
 
 // One rewritten anchor: where it stood in the first tree's text and where its replacement

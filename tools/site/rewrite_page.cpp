@@ -258,6 +258,8 @@ PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options) {
     PageRewrite result;
     ParsedPage page;
     result.unreadable = ParsePage(bytes, page);
+    if (result.unreadable.empty() && !page.scan.tree->Settled())
+        result.unreadable = "<noscript> hidden in <noscript> too deeply to read as a browser does";
     if (!result.unreadable.empty())
         return result;
 

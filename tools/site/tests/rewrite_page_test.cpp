@@ -152,6 +152,18 @@ TEST(RewritePage, ByteOrderMarkStaysAndWins) {
                                 BuildLinkCode("a@x.org", "f@x.invalid", "a"));
 }
 
+// Each <noscript> hides the next in an <iframe> to a parser without script: finding them as a
+// browser with script does takes one more parse for each.
+TEST(RewritePage, NoscriptsHiddenInEachOtherTooDeeplyLeaveThePageWhole) {
+    std::string nested;
+    for (int i = 0; i < 20; ++i)
+        nested += "<noscript><iframe></noscript>";
+    const std::string link = "<a href=mailto:a@x.org>a</a>";
+    EXPECT_EQ(RewritePage(nested + link, Classic()).unreadable,
+              "<noscript> hidden in <noscript> too deeply to read as a browser does");
+    EXPECT_EQ(RewritePage(nested.substr(0, 10 * 29) + link, Classic()).rewritten, 1u);
+}
+
 TEST(RewritePage, PagesItCannotReadAreLeftWhole) {
     EXPECT_EQ(RewritePage(std::string("\xFF\xFE<\0a\0", 6), Classic()).unreadable,
               "UTF-16 pages are not supported");
