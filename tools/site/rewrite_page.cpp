@@ -237,12 +237,12 @@ std::vector<Candidate> Verified(std::string_view bytes, const ParsedPage& page,
             candidates.erase(guess);
             continue;
         }
-        // Not that one: each alone, then what fits alone added one by one.
+        // Not that one alone: each added to those that fit, one by one.
         std::vector<Candidate> accepted;
         for (const Candidate& candidate : candidates) {
             std::vector<Candidate> trial = accepted;
             trial.push_back(candidate);
-            if (Fits(bytes, page, {candidate}, ignored) && Fits(bytes, page, trial, ignored))
+            if (Fits(bytes, page, trial, ignored))
                 accepted = std::move(trial);
             else
                 reject(candidate);
