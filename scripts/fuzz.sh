@@ -20,9 +20,12 @@ for target in linkcode/fuzz/linkcode_fuzz:linkcode/fuzz/corpus \
     fi
     corpus="$(mktemp -d build/fuzz/fuzz-corpus.XXXXXX)"
     cp "${target#*:}"/* "$corpus/"
+    # A dictionary of tokens beside the seeds, where a target has one.
+    dictionary="$(dirname "${target#*:}")/html.dict"
+    set -- -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$failures/"
+    [ ! -f "$dictionary" ] || set -- "$@" -dict="$dictionary"
     status=0
-    "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$failures/" \
-        "$corpus" || status=$?
+    "$fuzzer" "$@" "$corpus" || status=$?
     rm -rf "$corpus"
     [ "$status" -eq 0 ] || exit "$status"
 done
