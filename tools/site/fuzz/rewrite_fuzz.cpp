@@ -6,8 +6,11 @@
 #include "html_anchors.h"
 #include "page_charset.h"
 #include "page_tree.h"
-#include "rewrite_page.h"
 
+#include "rewrite_page.h"
+#include <gumbo.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +43,54 @@ bool IsWholeAnchor(std::string_view page, const Anchor& anchor) {
            strncasecmp(end.data(), "</a", 3) == 0 &&
            std::string_view("\t\n\f\r />").find(end[3]) != std::string_view::npos &&
            end.back() == '>';
+}
+
+// The tree as text, each rewritten anchor (by where it starts) one mark without its content:
+// a second reading of "the same tree outside the anchors", apart from the comparison the
+// rewrite itself uses.
+std::string Outline(const GumboNode* document, const std::vector<std::size_t>& anchorStarts) {
+    std::string out;
+    std::vector<const GumboNode*> pending{document};
+    while (!pending.empty()) {
+        const GumboNode* node = pending.back();
+        pending.pop_back();
+        if (node == nullptr) {
+            out += ")";
+            continue;
+        }
+        if (node->type == GUMBO_NODE_DOCUMENT) {
+            out += std::string("#doc ") + node->v.document.name + "(";
+        } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+            const GumboElement& element = node->v.element;
+            if (element.tag == GUMBO_TAG_A && element.tag_namespace == GUMBO_NAMESPACE_HTML &&
+                (node->parse_flags & GUMBO_INSERTION_BY_PARSER) == 0 &&
+                std::find(anchorStarts.begin(), anchorStarts.end(), element.start_pos.offset) !=
+                    anchorStarts.end()) {
+                out += "[rewritten]";
+                continue;
+            }
+            GumboStringPiece name = element.original_tag;
+            if (element.tag == GUMBO_TAG_UNKNOWN && name.length > 0)
+                gumbo_tag_from_original_text(&name);
+            out += "<" + std::to_string(element.tag_namespace) + ":" +
+                   (element.tag == GUMBO_TAG_UNKNOWN ? std::string(name.data, name.length)
+                                                     : gumbo_normalized_tagname(element.tag));
+            for (unsigned i = 0; i < element.attributes.length; ++i) {
+                const auto* a = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+                out += std::string(" ") + a->name + "=\"" + a->value + "\"";
+            }
+            out += ">(";
+        } else {
+            out += "{" + std::to_string(node->type) + ":" + node->v.text.text + "}";
+            continue;
+        }
+        pending.push_back(nullptr);
+        const GumboVector& children = node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children
+                                                                        : node->v.element.children;
+        for (unsigned i = children.length; i-- > 0;)
+            pending.push_back(static_cast<const GumboNode*>(children.data[i]));
+    }
+    return out;
 }
 
 void CheckRewrite(std::string_view page, const PageRewrite& rewrite) {
@@ -79,8 +130,14 @@ void CheckRewrite(std::string_view page, const PageRewrite& rewrite) {
     Require(ranges.size() == rewrite.rewritten, "new elements are not the rewritten anchors");
     Require(page.substr(inPage) == std::string_view(changed).substr(inChanged),
             "bytes after the last anchor changed");
-    std::size_t at = 0;
-    Require(SameTreeOutside(*before.tree, *after.tree, ranges, at),
+    std::vector<std::size_t> beforeStarts;
+    std::vector<std::size_t> afterStarts;
+    for (const RewrittenRange& range : ranges) {
+        beforeStarts.push_back(range.before.begin);
+        afterStarts.push_back(range.after.begin);
+    }
+    Require(Outline(before.tree->Document(), beforeStarts) ==
+                Outline(after.tree->Document(), afterStarts),
             "the tree changed outside the rewritten anchors");
 }
 
