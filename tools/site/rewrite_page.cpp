@@ -107,8 +107,7 @@ bool HoldsAddress(const ParsedPage& page, const Anchor& anchor, std::string_view
             return true;
         for (std::size_t at = text.find('%'); at != std::string_view::npos;
              at = text.find('%', at + 1))
-            if (strncasecmp(text.data() + at, "%40", std::min<std::size_t>(3, text.size() - at)) ==
-                0)
+            if (at + 3 <= text.size() && strncasecmp(text.data() + at, "%40", 3) == 0)
                 return true;
     }
     return false;
@@ -173,11 +172,12 @@ const char* RepairReason(AnchorRepair repair) {
 }
 
 // The kept attribute that the link code of `style` writes too: the browser would keep the
-// page's one, so the link code would not work.
+// page's one, so the link code would not work. (A second `href` never gets here: the parser
+// drops it, which makes the anchor one with a dropped attribute.)
 const AnchorAttribute* Clash(const Anchor& anchor, LinkStyle style) {
     for (const AnchorAttribute& attribute : anchor.otherAttributes) {
         const std::string_view name = attribute.name;
-        if (name == "href" || (style == LinkStyle::Classic && name == "onmouseover") ||
+        if ((style == LinkStyle::Classic && name == "onmouseover") ||
             (style == LinkStyle::Modern && name.substr(0, 12) == "data-mirevox"))
             return &attribute;
     }

@@ -104,6 +104,9 @@ TEST(ScanPage, DeepNestingOnASmallStack) {
 TEST(MailtoAddress, EverythingAfterTheScheme) {
     EXPECT_EQ(MailtoAddress(" MailTo:a@x.org?subject=Hi%20you \n"), "a@x.org?subject=Hi%20you");
     EXPECT_EQ(MailtoAddress("mailto:"), "");
+    // As a URL parser reads it: C0 controls and blanks trimmed, tabs and line breaks removed.
+    EXPECT_EQ(MailtoAddress("\x01\f mail\tto:a@x\n.org\r\x1f"), "a@x.org");
+    EXPECT_FALSE(MailtoAddress("mail\x01to:a@x.org"));
     EXPECT_FALSE(MailtoAddress("https://x.org/mailto:a@x.org"));
     EXPECT_FALSE(MailtoAddress("mail:a@x.org"));
 }
