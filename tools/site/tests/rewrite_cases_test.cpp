@@ -119,11 +119,21 @@ INSTANTIATE_TEST_SUITE_P(
                          nullptr, 1, LinkStyle::Modern},
                     Case{"ModernAttributes", "<a data-mirevox-text=1 href=mailto:a@x.org>y</a>",
                          "its data-mirevox-text attribute clashes with the link code", 1,
+                         LinkStyle::Modern}));
+
+// The modern element keeps content without an address as written; it can hide an address only
+// in content of text alone.
+INSTANTIATE_TEST_SUITE_P(
+    ModernContent, RewriteCase,
+    testing::Values(Case{"ImageAndLineBreak",
+                         "<a href=mailto:a@x.org><img alt=m src=m.png>Line<br>2</a>", nullptr, 1,
                          LinkStyle::Modern},
-                    Case{"AddressAmongMarkupModern", "<a href=mailto:a@x.org><b>a@x.org</b></a>",
+                    Case{"AddressAmongMarkup", "<a href=mailto:a@x.org><b>a@x.org</b></a>",
                          "an address in its content among markup", 1, LinkStyle::Modern},
-                    Case{"AddressInAnAttributeModern",
-                         "<a href=mailto:a@x.org><img alt=\"a@x.org\"></a>",
+                    Case{"AddressInAnAttribute", "<a href=mailto:a@x.org><img alt=\"a@x.org\"></a>",
+                         "an address in its content among markup", 1, LinkStyle::Modern},
+                    Case{"EncodedAddressInAnAttribute",
+                         "<a href=mailto:a@x.org><img src=\"m.png?to=a%40x.org\"></a>",
                          "an address in its content among markup", 1, LinkStyle::Modern}));
 
 } // namespace
