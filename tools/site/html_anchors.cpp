@@ -244,7 +244,6 @@ std::size_t ForeignBreak(std::string_view html, const GumboElement& element) {
 struct TreeWalk {
     std::vector<Anchor> anchors;
     std::vector<std::size_t> closedAt;        // where the parser ended each anchor
-    std::vector<std::size_t> clonedFrom;      // start tags of anchors the parser repeated
     std::vector<std::size_t> markupPlaces;    // start of each node, in tree order,
     std::vector<std::size_t> enclosingAnchor; // with the index of its innermost HTML anchor
     std::vector<std::size_t> rootAttributes;  // attributes of <html> and <body>, as written
@@ -276,9 +275,6 @@ void Walk(std::string_view html, const GumboNode* document, std::size_t charsetW
         if (IsElement(node)) {
             const GumboElement& element = node->v.element;
             const bool inHtml = element.tag_namespace == GUMBO_NAMESPACE_HTML;
-            if (element.tag == GUMBO_TAG_A && inHtml && !Written(node) &&
-                element.original_tag.data != nullptr)
-                walk.clonedFrom.push_back(OffsetOf(html, element.original_tag.data));
             if (Written(node) && element.tag == GUMBO_TAG_A &&
                 (inHtml || element.tag_namespace == GUMBO_NAMESPACE_SVG)) {
                 walk.anchors.push_back(AnchorOf(html, node,
@@ -323,8 +319,9 @@ std::size_t AnchorHolding(const std::vector<Anchor>& anchors, const std::vector<
                                                                         : anchors.size();
 }
 
-// Marks what the parser repaired beyond one anchor's own tags: a repeated anchor, markup of
-// its content that lands outside it (reconstructed formatting, misnested blocks, `<html>` and
+// Marks what the parser repaired beyond one anchor's own tags (a copy of an anchor that the
+// parser makes comes only after it ended the anchor at another tag): markup of its content
+// that lands outside it (reconstructed formatting, misnested blocks, `<html>` and
 // `<body>` attributes), an anchor ended by the next anchor, anchors after a foreign break.
 void MarkRepairs(TreeWalk& walk) {
     std::vector<Anchor>& anchors = walk.anchors;
@@ -350,13 +347,6 @@ void MarkRepairs(TreeWalk& walk) {
             mark(order[k], AnchorRepair::Nested);
             mark(order[k + 1], AnchorRepair::Nested);
         }
-    }
-    for (std::size_t offset : walk.clonedFrom) {
-        auto at = std::lower_bound(
-            order.begin(), order.end(), offset,
-            [&](std::size_t i, std::size_t value) { return anchors[i].element.begin < value; });
-        if (at != order.end() && anchors[*at].element.begin == offset)
-            mark(*at, AnchorRepair::Cloned);
     }
     for (std::size_t n = 0; n < walk.markupPlaces.size(); ++n) {
         const std::size_t i = AnchorHolding(anchors, order, walk.markupPlaces[n]);

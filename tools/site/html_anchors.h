@@ -22,7 +22,6 @@ enum class AnchorRepair {
     NoEndTag,          // ended where the page or an enclosing element ends
     OtherEndTag,       // ended by the end tag of another element
     Nested,            // ended by the next anchor's start tag
-    Cloned,            // the parser repeats it elsewhere (formatting reconstructed, misnesting)
     MarkupEscapes,     // markup of its content ends up outside it
     DroppedAttribute,  // a repeated attribute the parser drops
     AfterForeignBreak, // after a `</p>` or `</br>` inside `<svg>`/`<math>` (browsers leave

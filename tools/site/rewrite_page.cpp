@@ -159,8 +159,6 @@ const char* RepairReason(AnchorRepair repair) {
         return "ended by the end tag of another element";
     case AnchorRepair::Nested:
         return "nested in another anchor";
-    case AnchorRepair::Cloned:
-        return "repeated by the parser";
     case AnchorRepair::MarkupEscapes:
         return "markup in it reaches outside it";
     case AnchorRepair::DroppedAttribute:
