@@ -498,6 +498,20 @@ std::size_t Utf8View::OriginalOffset(std::size_t textOffset) const {
     return textOffset - continuations;
 }
 
+std::size_t Utf8View::TextOffset(std::size_t originalOffset) const {
+    // OriginalOffset never falls as the text offset grows, so a binary search finds it.
+    std::size_t low = 0;
+    std::size_t high = text_.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (OriginalOffset(middle) < originalOffset)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
 bool Utf8AsWindows1252(std::string_view utf8, std::string& bytes) {
     auto converted = ToWindows1252(utf8);
     if (std::holds_alternative<Unmapped>(converted))

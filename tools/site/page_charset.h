@@ -74,6 +74,9 @@ public:
     explicit Utf8View(std::string_view windows1252);
     const std::string& Text() const { return text_; }
     std::size_t OriginalOffset(std::size_t textOffset) const;
+    // The first offset of the text that comes from the original byte at `originalOffset` or
+    // later: the way from a place in the page's bytes into the text.
+    std::size_t TextOffset(std::size_t originalOffset) const;
 
 private:
     static constexpr std::size_t blockSize = 256;

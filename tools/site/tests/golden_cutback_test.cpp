@@ -29,7 +29,7 @@ std::vector<Anchor> AnchorsOf(const std::string& bytes) {
 
 bool WasRewritten(const Anchor& anchor) {
     return anchor.href && MailtoAddress(*anchor.href) && anchor.repair == AnchorRepair::None &&
-           !anchor.inTemplate;
+           anchor.place == AnchorPlace::Page;
 }
 
 class GoldenRewrite : public testing::TestWithParam<const char*> {};

@@ -44,8 +44,9 @@ TEST(RewriteEncoding, PageWhoseDecisionWouldChangeIsLeftWhole) {
          LinkStyle::Modern,
          "windows-1252 from a <meta> in the first 1024 bytes; afterwards UTF-8 by default, then "
          "windows-1252 from a <meta> the parser meets"},
+        // The classic line writes its content from script: a `<meta>` there is markup no more.
         {Filler(1100) + "<a href=mailto:a@x.org><meta charset=windows-1252>a</a><p>Caf\xE9",
-         LinkStyle::Modern,
+         LinkStyle::Classic,
          "UTF-8 by default, then windows-1252 from a <meta> the parser meets; afterwards UTF-8 by "
          "default"},
     };
