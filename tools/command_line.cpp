@@ -41,6 +41,18 @@ void Report(const Command& command, const std::string& message) {
     Complain(command.word.empty() ? message : command.word + ": " + message);
 }
 
+// The usage: the synopsis, then a line for each option, the common ones included.
+std::string Usage(const Command& command) {
+    std::string usage = command.synopsis;
+    for (const CommandOption& option : command.options)
+        usage.append("  ").append(option.help).append("\n");
+    usage += "  -h, --help              print this help\n"
+             "  --version               print the version\n"
+             "  --                      end of the options: the arguments after it are taken\n"
+             "                          as they are, even where they start with -\n";
+    return usage;
+}
+
 } // namespace
 
 CommandOption FlagOption(std::string name, std::string help, bool& on) {
@@ -66,17 +78,6 @@ CommandOption ChoiceOption(std::string name, std::string help, std::vector<std::
                                                 taken.begin()));
                 return std::string();
             }};
-}
-
-std::string Usage(const Command& command) {
-    std::string usage = command.synopsis;
-    for (const CommandOption& option : command.options)
-        usage.append("  ").append(option.help).append("\n");
-    usage += "  -h, --help              print this help\n"
-             "  --version               print the version\n"
-             "  --                      end of the options: the arguments after it are taken\n"
-             "                          as they are, even where they start with -\n";
-    return usage;
 }
 
 int WrongUse(const Command& command, const std::string& message) {

@@ -54,9 +54,6 @@ CommandLine ReadCommandLine(const Command& command, const std::vector<std::strin
 // The same for a command over paths, which needs at least one: no PATH is wrong use.
 CommandLine ReadPaths(const Command& command, const std::vector<std::string>& args);
 
-// The usage: the synopsis, then a line for each option, the common ones included.
-std::string Usage(const Command& command);
-
 // Reports wrong use (an option or a number of arguments the command does not take) on standard
 // error as "mirevox-link: [WORD: ]MESSAGE", then the usage; returns 2, its exit code.
 int WrongUse(const Command& command, const std::string& message);
