@@ -8,5 +8,8 @@
 
 void WriteOut(std::string_view bytes);
 
+// printf to standard output, through WriteOut.
+void PrintOut(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Flushes standard output; the reason of the first failed write, if any.
 std::optional<std::string> OutputFailure();

@@ -1,15 +1,16 @@
 // The site commands in a build made without the HTML5 parser they stand on.
 #include "site_commands.h"
 
-#include <cstdio>
+#include "messages.h"
+
+#include <string>
 
 namespace {
 
 int Unavailable(const char* command) {
-    std::fprintf(stderr,
-                 "mirevox-link: %s is not in this build: it was built without the HTML5 "
-                 "parser (gumbo); use a native build of mirevox-link\n",
-                 command);
+    Complain(std::string(command) +
+             " is not in this build: it was built without the HTML5 parser (gumbo); use a "
+             "native build of mirevox-link");
     return 2;
 }
 
