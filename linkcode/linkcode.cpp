@@ -1,12 +1,13 @@
 #include "linkcode.h"
-#include "items.h"
+
 #include "sizes.h"
-#include "sse2_items.h"
 #include "text_checks.h"
-#include "utf8.h"
+
+#include "text/html_escape.h"
+#include "text/utf8.h"
 
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 
 namespace {
 
@@ -22,128 +23,115 @@ constexpr std::size_t fixedPiecesSize = pieceOpenAnchor.size() + pieceMouseOverS
                                         pieceHrefOpen.size() + pieceHrefCloseScriptOpen.size() +
                                         pieceArrayClose.size() + pieceWriteLoop.size();
 
-// How many bytes the character at the start of `text` takes as one item of `unit`.
-std::size_t ItemLength(std::string_view text, ItemUnit unit) {
-    if (unit == ItemUnit::Byte || static_cast<unsigned char>(text.front()) < 0x80)
-        return 1;
-    const std::size_t length = Utf8SequenceLength(text);
-    return length == 0 ? 1 : length;
-}
+// What a character becomes in one place of the line; empty for itself.
+using Escape = std::string_view (*)(char);
 
-std::size_t ItemsCount(std::string_view text, ItemUnit unit) {
-    if (unit == ItemUnit::Byte)
-        return text.size();
-    std::size_t count = 0;
-    for (; !text.empty(); text.remove_prefix(ItemLength(text, unit)))
-        ++count;
-    return count;
-}
-
-// How many bytes the items of the text take beyond four per byte. A multi-byte character
-// is one item all the same: its bytes stand for themselves and none is escaped.
-Growth ItemsGrowth(std::string_view text, const ItemTable& items) {
-    Growth growth = 0;
-    for (char c : text)
-        growth += items[c].size - 4;
-    return growth;
-}
-
-Growth ScriptItemsGrowth(std::string_view text) {
-    Growth growth = 0;
-    text.remove_prefix(AddSse2ScriptGrowth(text, growth));
-    return growth + ItemsGrowth(text, scriptItem);
-}
-
-TextMeasure<std::size_t> ItemsMeasure(std::string_view text, Growth growth, ItemUnit unit) {
-    return {text.size(), ItemsCount(text, unit), CheckedSize<std::size_t>(growth)};
-}
-
-TextMeasure<std::size_t> EscapedMeasure(std::string_view text, const EscapeTable& escapes) {
-    Growth growth = 0;
-    for (char c : text) {
-        const std::size_t escaped = escapes[c].size();
-        if (escaped != 0)
-            growth += escaped - 1;
+// Inside a single-quoted JavaScript string.
+std::string_view ScriptEscape(char c) {
+    switch (c) {
+    case '\'':
+        return "\\'";
+    case '\\':
+        return "\\\\";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\0':
+        return "\\x00";
+    default:
+        return {};
     }
-    return {text.size(), text.size(), CheckedSize<std::size_t>(growth)};
 }
 
-// A buffer for `size` bytes and the slack after them.
-std::string Buffer(std::size_t size) {
-    const std::size_t buffer = CheckedSum(size, slack);
-    if (buffer > std::string().max_size())
+// Inside a double-quoted HTML attribute value. Line breaks as references keep the line one
+// line, and the parser takes them as they are, where it would turn a raw CR or CR LF into LF.
+// A single quote ends nothing there and has always stood as itself in this line.
+std::string_view AttributeEscape(char c) {
+    switch (c) {
+    case '\r':
+        return "&#13;";
+    case '\n':
+        return "&#10;";
+    case '\'':
+        return {};
+    default:
+        return MarkupReference(c);
+    }
+}
+
+// Inside a single-quoted script string inside the attribute. A script escape never holds an
+// attribute's special characters, so a character needs at most one of the two.
+std::string_view ScriptInAttributeEscape(char c) {
+    const std::string_view script = ScriptEscape(c);
+    return script.empty() ? AttributeEscape(c) : script;
+}
+
+// How `character` (one byte, or one whole multi-byte UTF-8 sequence) stands in its place. The
+// bytes of a multi-byte sequence stand for themselves: none of them is special anywhere.
+template <Escape escape> std::string_view Written(std::string_view character) {
+    if (character.size() != 1)
+        return character;
+    const std::string_view escaped = escape(character.front());
+    return escaped.empty() ? character : escaped;
+}
+
+// Calls `each` with the characters of `text` as items of `unit`, in order: single bytes, or
+// whole well-formed UTF-8 sequences with every other byte on its own.
+template <typename Each> void ForEachCharacter(std::string_view text, ItemUnit unit, Each each) {
+    while (!text.empty()) {
+        const std::size_t sequence = unit == ItemUnit::Byte ? 1 : Utf8SequenceLength(text);
+        const std::size_t length = sequence == 0 ? 1 : sequence;
+        each(text.substr(0, length));
+        text.remove_prefix(length);
+    }
+}
+
+// The text's bytes, its characters and what escapes add beyond them, for the checked sizes.
+// The growth is summed in 64 bits, where it cannot wrap (at most 5 a byte); only its
+// conversion to size_t is checked.
+template <Escape escape> TextMeasure<std::size_t> Measure(std::string_view text, ItemUnit unit) {
+    std::size_t characters = 0;
+    std::uint64_t growth = 0;
+    ForEachCharacter(text, unit, [&](std::string_view character) {
+        ++characters;
+        growth += Written<escape>(character).size() - character.size();
+    });
+    return {text.size(), characters, CheckedSize<std::size_t>(growth)};
+}
+
+// Each character between single quotes, the items separated by single commas.
+template <Escape escape> void AppendItems(std::string& line, std::string_view text, ItemUnit unit) {
+    bool first = true;
+    ForEachCharacter(text, unit, [&](std::string_view character) {
+        if (!first)
+            line += ',';
+        first = false;
+        line += '\'';
+        line += Written<escape>(character);
+        line += '\'';
+    });
+}
+
+template <Escape escape> void AppendEscaped(std::string& line, std::string_view text) {
+    ForEachCharacter(text, ItemUnit::Byte,
+                     [&](std::string_view character) { line += Written<escape>(character); });
+}
+
+// An empty string with room for `size` bytes, the size checked before anything is allocated.
+std::string WithRoomFor(std::size_t size) {
+    std::string text;
+    if (size > text.max_size())
         ThrowTooLong();
-    return std::string(buffer, '\0');
+    text.reserve(size);
+    return text;
 }
-
-// Writes into a buffer sized for everything it will receive, plus the slack.
-class Cursor {
-public:
-    explicit Cursor(char* start) : at_(start) {}
-    void Put(char c) { *at_++ = c; }
-    void Put(std::string_view text) {
-        std::memcpy(at_, text.data(), text.size());
-        at_ += text.size();
-    }
-
-    // Each item followed by a comma, then the last comma taken back, so the loops have
-    // no branch for the separator.
-    void PutItems(std::string_view text, const ItemTable& items, ItemUnit unit) {
-        for (std::string_view rest = text; !rest.empty();)
-            rest.remove_prefix(PutItemOf(rest, items, unit));
-        TakeBackLastComma(text);
-    }
-
-    // The link text's items, where the SSE2 path takes what runs it can.
-    void PutScriptItems(std::string_view text, ItemUnit unit) {
-        for (std::string_view rest = text; !rest.empty();) {
-            rest.remove_prefix(PutSse2ScriptItems(rest, unit, at_));
-            if (!rest.empty())
-                rest.remove_prefix(PutItemOf(rest, scriptItem, unit));
-        }
-        TakeBackLastComma(text);
-    }
-
-    void PutEscaped(std::string_view text, const EscapeTable& escapes) {
-        for (char c : text) {
-            const std::string_view escaped = escapes[c];
-            if (escaped.empty())
-                Put(c);
-            else
-                Put(escaped);
-        }
-    }
-
-private:
-    // Writes the item of the character at the start of `rest`; returns its length.
-    std::size_t PutItemOf(std::string_view rest, const ItemTable& items, ItemUnit unit) {
-        const std::size_t length = ItemLength(rest, unit);
-        if (length == 1) {
-            at_ = PutItem(at_, rest.front(), items);
-        } else {
-            Put('\'');
-            Put(rest.substr(0, length));
-            Put("',");
-        }
-        return length;
-    }
-
-    void TakeBackLastComma(std::string_view text) {
-        if (!text.empty())
-            --at_;
-    }
-
-    char* at_;
-};
 
 } // namespace
 
 std::string CharArrayItems(std::string_view text, ItemUnit unit) {
-    const std::size_t size = ItemsSize(ItemsMeasure(text, ScriptItemsGrowth(text), unit));
-    std::string items = Buffer(size);
-    Cursor cursor(items.data());
-    cursor.PutScriptItems(text, unit);
-    items.resize(size);
+    std::string items = WithRoomFor(ItemsSize(Measure<ScriptEscape>(text, unit)));
+    AppendItems<ScriptEscape>(items, text, unit);
     return items;
 }
 
@@ -153,20 +141,17 @@ std::string BuildLinkCode(std::string_view realAddress, std::string_view fakeAdd
     const std::string_view fake = TrimmedText(fakeAddress);
     const std::string_view text = TrimmedText(linkText);
 
-    const std::size_t size = LineSize(
-        fixedPiecesSize, ItemsMeasure(real, ItemsGrowth(real, attributeItem), unit),
-        EscapedMeasure(fake, attributeText), ItemsMeasure(text, ScriptItemsGrowth(text), unit));
-    std::string line = Buffer(size);
-    Cursor cursor(line.data());
-    cursor.Put(pieceOpenAnchor);
-    cursor.PutItems(real, attributeItem, unit);
-    cursor.Put(pieceMouseOverScript);
-    cursor.Put(pieceHrefOpen);
-    cursor.PutEscaped(fake, attributeText);
-    cursor.Put(pieceHrefCloseScriptOpen);
-    cursor.PutScriptItems(text, unit);
-    cursor.Put(pieceArrayClose);
-    cursor.Put(pieceWriteLoop);
-    line.resize(size);
+    std::string line = WithRoomFor(LineSize(
+        fixedPiecesSize, Measure<ScriptInAttributeEscape>(real, unit),
+        Measure<AttributeEscape>(fake, ItemUnit::Byte), Measure<ScriptEscape>(text, unit)));
+    line += pieceOpenAnchor;
+    AppendItems<ScriptInAttributeEscape>(line, real, unit);
+    line += pieceMouseOverScript;
+    line += pieceHrefOpen;
+    AppendEscaped<AttributeEscape>(line, fake);
+    line += pieceHrefCloseScriptOpen;
+    AppendItems<ScriptEscape>(line, text, unit);
+    line += pieceArrayClose;
+    line += pieceWriteLoop;
     return line;
 }

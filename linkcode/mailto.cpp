@@ -2,6 +2,9 @@
 
 #include "text_checks.h"
 
+#include "text/hex.h"
+#include "text/line_breaks.h"
+
 #include <stdexcept>
 
 namespace {
@@ -20,21 +23,6 @@ void AppendPercentEncoded(std::string& out, std::string_view text) {
     }
 }
 
-std::string WithCrLfLineBreaks(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            out += "\r\n";
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 void RequireOneLine(std::string_view text, std::string_view what) {
     if (text.find_first_of("\r\n") != std::string_view::npos)
         throw std::invalid_argument("the " + std::string(what) + " holds a line break");
@@ -43,10 +31,8 @@ void RequireOneLine(std::string_view text, std::string_view what) {
 } // namespace
 
 void AppendPercentEncodedByte(std::string& out, unsigned char byte) {
-    constexpr std::string_view digits = "0123456789ABCDEF";
     out += '%';
-    out += digits[byte >> 4];
-    out += digits[byte & 15];
+    AppendHexByte(out, byte, HexCase::Upper);
 }
 
 std::string MailtoQuery(const MailHeaders& headers) {

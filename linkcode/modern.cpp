@@ -3,6 +3,9 @@
 #include "mailto.h"
 #include "text_checks.h"
 
+#include "text/hex.h"
+#include "text/html_escape.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
@@ -26,12 +29,6 @@ std::uint32_t LinkKey(std::string_view purpose, std::string_view real, std::stri
     return hash;
 }
 
-void AppendHexByte(std::string& out, std::uint32_t byte) {
-    constexpr std::string_view digits = "0123456789abcdef";
-    out += digits[(byte >> 4) & 15];
-    out += digits[byte & 15];
-}
-
 // The key in eight hex digits, then each byte of the text XORed with the top byte of a
 // linear congruential sequence started from the key, in hex. The script runs the same
 // sequence to undo it; every byte's mask changes with the key, so no fixed decoding of
@@ -40,39 +37,15 @@ std::string Encoded(std::string_view text, std::uint32_t key) {
     std::string out;
     out.reserve(8 + 2 * text.size());
     for (int shift = 24; shift >= 0; shift -= 8)
-        AppendHexByte(out, key >> shift);
+        AppendHexByte(out, static_cast<unsigned char>(key >> shift), HexCase::Lower);
     std::uint32_t state = key;
     for (char c : text) {
         state = state * 1103515245u + 12345u;
-        AppendHexByte(out, static_cast<unsigned char>(c) ^ (state >> 24));
+        AppendHexByte(out,
+                      static_cast<unsigned char>(static_cast<unsigned char>(c) ^ (state >> 24)),
+                      HexCase::Lower);
     }
     return out;
-}
-
-// Markup characters as references, so that the text reads back as given in an HTML
-// attribute or element and in XML alike.
-void AppendEscaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
 }
 
 // Control characters cannot stand in XML even as references; in a target they are
@@ -83,7 +56,7 @@ void AppendTarget(std::string& out, std::string_view target) {
         if (byte < 0x20 || byte == 0x7F)
             AppendPercentEncodedByte(out, byte);
         else
-            AppendEscaped(out, std::string_view(&c, 1));
+            AppendMarkupEscaped(out, std::string_view(&c, 1));
     }
 }
 
@@ -223,7 +196,7 @@ std::string BuildModernLinkCode(const ModernLink& link) {
     if (link.content)
         element += *link.content;
     else
-        AppendEscaped(element, Fallback(link, real, text));
+        AppendMarkupEscaped(element, Fallback(link, real, text));
     element += "</a>";
     return element;
 }

@@ -1,19 +1,9 @@
 #include "text_checks.h"
 
-#include "utf8.h"
+#include "text/ascii.h"
+#include "text/utf8.h"
 
 #include <stdexcept>
-
-std::size_t FirstInvalidUtf8(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t length = Utf8SequenceLength(text.substr(at));
-        if (length == 0)
-            return at;
-        at += length;
-    }
-    return std::string_view::npos;
-}
 
 void RequireUtf8(std::string_view text, std::string_view what) {
     const std::size_t at = FirstInvalidUtf8(text);
@@ -35,10 +25,6 @@ std::string_view TrimmedText(std::string_view text) {
 }
 
 namespace {
-
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool IsAsciiLetter(char c) {
     return AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z';

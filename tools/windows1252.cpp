@@ -1,6 +1,6 @@
 #include "windows1252.h"
 
-#include "linkcode/utf8.h"
+#include "text/utf8.h"
 
 #include <array>
 #include <cstddef>
@@ -17,19 +17,6 @@ constexpr std::array<char16_t, 32> block80 = {
 
 // What an ill-formed byte stands for: no code page has a byte for it.
 constexpr char32_t replacementCharacter = 0xfffd;
-
-// The character of one well-formed sequence.
-char32_t Decode(std::string_view sequence) {
-    const auto byte = [sequence](std::size_t i) {
-        return static_cast<char32_t>(static_cast<unsigned char>(sequence[i]));
-    };
-    if (sequence.size() == 1)
-        return byte(0);
-    char32_t character = byte(0) & (0x7fu >> sequence.size());
-    for (std::size_t i = 1; i < sequence.size(); ++i)
-        character = character << 6 | (byte(i) & 0x3fu);
-    return character;
-}
 
 // The byte of `character`, or -1 where windows-1252 has none.
 int ByteOf(char32_t character) {
@@ -54,7 +41,7 @@ std::variant<std::string, Unmapped> ToWindows1252(std::string_view text) {
         const std::size_t length = Utf8SequenceLength(text);
         if (length == 0)
             return Unmapped{replacementCharacter};
-        const char32_t character = Decode(text.substr(0, length));
+        const char32_t character = Utf8CodePoint(text.substr(0, length));
         const int byte = ByteOf(character);
         if (byte < 0)
             return Unmapped{character};

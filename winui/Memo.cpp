@@ -1,7 +1,7 @@
 #include "Memo.h"
 
 #include "pure/Exceptions.h"
-#include "pure/LineBreaks.h"
+#include "text/line_breaks.h"
 
 TMemo::TMemo(TComponent* Owner) : TControl(Owner) {
     SetTabStop(true);

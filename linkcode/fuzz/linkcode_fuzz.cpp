@@ -7,7 +7,7 @@
 // rather than separators leave every byte value free to appear inside the texts. Each
 // input is checked with both item units: bytes, and UTF-8 characters.
 #include "linkcode/linkcode.h"
-#include "linkcode/utf8.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <cstddef>

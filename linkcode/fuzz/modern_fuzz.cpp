@@ -9,6 +9,8 @@
 #include "linkcode/mailto.h"
 #include "linkcode/modern.h"
 #include "linkcode/text_checks.h"
+#include "text/hex.h"
+#include "text/utf8.h"
 
 #include <array>
 #include <cstddef>
@@ -39,14 +41,11 @@ bool IsValid(std::string_view text) {
     return FirstInvalidUtf8(text) == std::string_view::npos;
 }
 
-int HexValue(char c, std::string_view output) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    Fail("not a hex digit", output);
+int HexDigit(char c, std::string_view output) {
+    const int value = HexValue(c);
+    if (value < 0)
+        Fail("not a hex digit", output);
+    return value;
 }
 
 // The page script's transform undone: eight hex digits of key, then XORed bytes in hex.
@@ -55,12 +54,12 @@ std::string Decoded(std::string_view code, std::string_view output) {
         Fail("encoded attribute of the wrong length", output);
     std::uint32_t key = 0;
     for (char c : code.substr(0, 8))
-        key = key * 16 + static_cast<std::uint32_t>(HexValue(c, output));
+        key = key * 16 + static_cast<std::uint32_t>(HexDigit(c, output));
     std::string text;
     for (std::size_t at = 8; at < code.size(); at += 2) {
         key = key * 1103515245u + 12345u;
-        const auto byte = static_cast<std::uint32_t>(HexValue(code[at], output) * 16 +
-                                                     HexValue(code[at + 1], output));
+        const auto byte = static_cast<std::uint32_t>(HexDigit(code[at], output) * 16 +
+                                                     HexDigit(code[at + 1], output));
         text += static_cast<char>(byte ^ (key >> 24));
     }
     return text;
@@ -187,8 +186,8 @@ std::string PercentDecoded(std::string_view value, std::string_view query) {
         if (unreserved) {
             text += c;
         } else if (c == '%' && i + 2 < value.size()) {
-            text += static_cast<char>(HexValue(value[i + 1], query) * 16 +
-                                      HexValue(value[i + 2], query));
+            text += static_cast<char>(HexDigit(value[i + 1], query) * 16 +
+                                      HexDigit(value[i + 2], query));
             i += 2;
         } else {
             Fail("a byte left unencoded", query);

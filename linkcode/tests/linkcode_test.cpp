@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ItemsCase{"\xf0\x9f\x98", "'\xf0','\x9f','\x98'"},
                     ItemsCase{"\xf0\x9f\x98!", "'\xf0','\x9f','\x98','!'"}));
 
-// The item of each piece, written out piece by piece, for texts long enough to take the
-// SSE2 path across its block ends.
+// The item of each piece, written out piece by piece, for long texts where plain runs,
+// escapes and multi-byte characters follow each other in every order.
 struct Piece {
     std::string text, item;
 };

@@ -7,7 +7,8 @@
 #include "rewrite_page.h"
 #include "site_commands.h"
 #include "site_files.h"
-#include "text_bytes.h"
+
+#include "text/ascii.h"
 
 #include <algorithm>
 #include <cctype>

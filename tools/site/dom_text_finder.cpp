@@ -3,7 +3,8 @@
 // together again.
 #include "address_finders.h"
 #include "gumbo_memory.h"
-#include "text_bytes.h"
+
+#include "text/ascii.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,9 @@
 // decodes: every harvester that runs a string through the matching decoder reads them.
 #include "address_finders.h"
 
-#include "text_bytes.h"
+#include "text/ascii.h"
+#include "text/hex.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "html_anchors.h"
 
-#include "linkcode/utf8.h"
+#include "text/utf8.h"
 
 #include "gumbo_memory.h"
 #include "page_charset.h"

@@ -2,7 +2,8 @@
 
 #include "address_finders.h"
 #include "site_files.h"
-#include "text_bytes.h"
+
+#include "text/ascii.h"
 
 #include <algorithm>
 #include <filesystem>

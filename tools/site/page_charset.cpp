@@ -1,7 +1,9 @@
 #include "page_charset.h"
 
-#include "text_bytes.h"
 #include "windows1252.h"
+
+#include "text/ascii.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <array>

@@ -7,6 +7,7 @@
 #include "site_files.h"
 
 #include "linkcode/text_checks.h"
+#include "text/utf8.h"
 
 #include <map>
 #include <stdexcept>

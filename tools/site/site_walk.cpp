@@ -1,6 +1,6 @@
 #include "site_walk.h"
 
-#include "text_bytes.h"
+#include "text/ascii.h"
 
 #include <algorithm>
 #include <cerrno>

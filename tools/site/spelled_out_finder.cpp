@@ -2,7 +2,7 @@
 // replace the spelled separators before they match, and so does this finder.
 #include "address_finders.h"
 
-#include "text_bytes.h"
+#include "text/ascii.h"
 
 #include <cctype>
 

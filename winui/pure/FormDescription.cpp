@@ -2,6 +2,8 @@
 
 #include "Exceptions.h"
 
+#include "text/hex.h"
+
 #include <climits>
 
 namespace {
@@ -218,14 +220,8 @@ private:
         std::size_t digits = 0;
         for (;; ++at_, ++digits) {
             const char c = Peek();
-            int digit;
-            if (IsDigit(c))
-                digit = c - '0';
-            else if (hex && c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
-            else if (hex && c >= 'a' && c <= 'f')
-                digit = c - 'a' + 10;
-            else
+            const int digit = hex ? HexValue(c) : IsDigit(c) ? c - '0' : -1;
+            if (digit < 0)
                 break;
             if (value > (LLONG_MAX - digit) / base)
                 Fail("Number too large");

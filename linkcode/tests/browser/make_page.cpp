@@ -5,6 +5,8 @@
 // the command line's default, holds UTF-8 character items. The lines stand in the page
 // byte for byte.
 #include "linkcode/linkcode.h"
+#include "text/hex.h"
+#include "text/utf8.h"
 
 #include <cstddef>
 #include <fstream>
@@ -33,27 +35,6 @@ std::string Bytes(int first, int last, std::string_view leftOut = {}) {
         const char c = static_cast<char>(code);
         if (leftOut.find(c) == std::string_view::npos)
             bytes += c;
-    }
-    return bytes;
-}
-
-std::string Utf8(char32_t c) {
-    std::string bytes;
-    const auto byte = [&bytes](char32_t value) { bytes += static_cast<char>(value); };
-    if (c < 0x80) {
-        byte(c);
-    } else if (c < 0x800) {
-        byte(0xc0 | c >> 6);
-        byte(0x80 | (c & 0x3f));
-    } else if (c < 0x10000) {
-        byte(0xe0 | c >> 12);
-        byte(0x80 | (c >> 6 & 0x3f));
-        byte(0x80 | (c & 0x3f));
-    } else {
-        byte(0xf0 | c >> 18);
-        byte(0x80 | (c >> 12 & 0x3f));
-        byte(0x80 | (c >> 6 & 0x3f));
-        byte(0x80 | (c & 0x3f));
     }
     return bytes;
 }
@@ -191,20 +172,16 @@ std::string RandomUtf8Text(std::mt19937& random, std::string_view leftOut) {
         const auto c = static_cast<char32_t>(range[0] + random() % (range[1] - range[0] + 1));
         if (c < 0x80 && leftOut.find(static_cast<char>(c)) != std::string_view::npos)
             continue;
-        text += Utf8(c);
+        AppendUtf8(c, text);
         ++i;
     }
     return text;
 }
 
 std::string Hex(std::string_view bytes) {
-    constexpr std::string_view digits = "0123456789abcdef";
     std::string hex;
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        hex += digits[byte >> 4];
-        hex += digits[byte & 15];
-    }
+    for (char c : bytes)
+        AppendHexByte(hex, static_cast<unsigned char>(c), HexCase::Lower);
     return hex;
 }
 

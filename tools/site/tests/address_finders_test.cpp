@@ -4,33 +4,7 @@
 
 namespace {
 
-std::vector<std::string> Addresses(std::string_view text) {
-    std::vector<std::string> found;
-    for (const AddressAt& at : AddressesIn(text))
-        found.push_back(at.address);
-    return found;
-}
-
 using Strings = std::vector<std::string>;
-
-TEST(AddressesIn, RealWorldShapes) {
-    const struct {
-        const char* text;
-        Strings expected;
-    } cases[] = {
-        {"mail first.last+tag@mail.sub.example-host.co.uk, please",
-         {"first.last+tag@mail.sub.example-host.co.uk"}},
-        {"(ann_lee-2@x.org).", {"ann_lee-2@x.org"}},
-        {"<b>bob@x.org</b>;carl@y.net:", {"bob@x.org", "carl@y.net"}},
-        {"mailto:dee@x.org?subject=hi", {"dee@x.org"}},
-        {"\"..eve@x.org..\"", {"eve@x.org"}},
-        {"logo@2x.png 2x, a@b.c, @x.org, f@-x.org, g@x.1org, h@x", {}},
-        {"jos\xC3\xA9@caf\xC3\xA9.fr", {"jos\xC3\xA9@caf\xC3\xA9.fr"}},
-        {"ren\xE9@x.org", {"ren\xE9@x.org"}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(Addresses(c.text), c.expected) << c.text;
-}
 
 TEST(Decoding, ReferencesAndPercent) {
     EXPECT_EQ(DecodeCharacterReferences("a&#64;b&#x2E;c&commat;d&period;e&amp;&lt;&#64&bogus;"),

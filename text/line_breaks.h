@@ -1,4 +1,4 @@
-// Line breaks as an edit control keeps them.
+// Line breaks as Windows' edit controls and mail headers keep them.
 #pragma once
 
 #include <string>

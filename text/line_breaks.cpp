@@ -1,4 +1,4 @@
-#include "LineBreaks.h"
+#include "line_breaks.h"
 
 std::string WithCrLfLineBreaks(std::string_view text) {
     std::string result;

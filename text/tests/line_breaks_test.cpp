@@ -1,4 +1,4 @@
-#include "winui/pure/LineBreaks.h"
+#include "text/line_breaks.h"
 
 #include <gtest/gtest.h>
 
