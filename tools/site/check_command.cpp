@@ -118,9 +118,10 @@ int RunCheck(const std::vector<std::string>& args) {
     if (timeout != 0 && !render)
         return UsageError("check: --timeout is for --render", usage);
     if (render) {
-        const std::string browser = FindBrowser();
+        std::string whyNone;
+        const std::string browser = FindBrowser(whyNone);
         if (browser.empty())
-            return UsageError("check: --render needs Debian's chromium package", usage);
+            return UsageError("check: --render " + whyNone, usage);
         settings.renderer = std::make_unique<PageRenderer>(
             browser, line.paths, std::chrono::seconds(timeout != 0 ? timeout : 10));
         std::string reason;

@@ -17,7 +17,8 @@ struct CommandLine {
 CommandLine SplitCommandLine(const std::vector<std::string>& args);
 
 // printf to standard output, through the program's one writer of it.
-void PrintOut(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// C99 conversions (%zu) everywhere: the Windows builds use MinGW's own printf for them.
+void PrintOut(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 
 // Prints "mirevox-link: MESSAGE" and the usage to standard error; returns 2.
 int UsageError(const std::string& message, const char* usage);

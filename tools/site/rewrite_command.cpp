@@ -48,7 +48,7 @@ bool RewriteFile(const SitePage& file, const RewriteSettings& settings, Totals& 
     const std::string& path = file.path;
     std::string bytes;
     std::string reason;
-    struct stat asRead {};
+    PageState asRead{};
     if (!ReadWholeFile(file.realPath, bytes, reason, &asRead)) {
         std::fprintf(stderr, "mirevox-link: cannot read %s: %s\n", path.c_str(), reason.c_str());
         return false;
