@@ -1,6 +1,7 @@
 #include "wide_paths.h"
 
 #include <string>
+#include <vector>
 
 std::wstring WideOf(const std::string& utf8) {
     if (utf8.empty())
@@ -38,13 +39,41 @@ std::wstring WidePath(const std::string& path) {
     return L"\\\\?\\" + full;
 }
 
+namespace {
+
+// The final path put together from the drive whose volume holds the file and the file's path
+// on that volume: for a system that gives no final path longer than MAX_PATH (Wine).
+std::wstring FinalPathFromVolume(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    std::vector<char> buffer(sizeof(FILE_NAME_INFO) + 32768 * sizeof(wchar_t));
+    auto* name = reinterpret_cast<FILE_NAME_INFO*>(buffer.data());
+    if (!GetFileInformationByHandle(handle, &info) ||
+        !GetFileInformationByHandleEx(handle, FileNameInfo, name,
+                                      static_cast<DWORD>(buffer.size())))
+        return {};
+    wchar_t drives[256] = {};
+    const DWORD length = GetLogicalDriveStringsW(255, drives);
+    for (const wchar_t* drive = drives; drive < drives + length && *drive != L'\0';
+         drive += wcslen(drive) + 1) {
+        DWORD serial = 0;
+        if (GetVolumeInformationW(drive, nullptr, 0, &serial, nullptr, nullptr, nullptr, 0) &&
+            serial == info.dwVolumeSerialNumber)
+            return std::wstring(drive, 2) +
+                   std::wstring(name->FileName, name->FileNameLength / sizeof(wchar_t));
+    }
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return {};
+}
+
+} // namespace
+
 std::string FinalPathOf(HANDLE handle) {
-    // The longest path there is: Wine reports a longer path than the buffer as an error rather
-    // than with the size it needs.
-    std::wstring path(32768, L'\0');
+    std::wstring path(32768, L'\0'); // the longest path there is
     const DWORD length =
         GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 && GetLastError() == ERROR_MORE_DATA)
+        return Utf8Of(FinalPathFromVolume(handle));
     if (length == 0 || length >= path.size())
         return {};
     path.resize(length);
