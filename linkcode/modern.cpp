@@ -205,14 +205,25 @@ std::string BuildModernLinkCode(const ModernLink& link) {
     element += targetAttribute;
     element += "=\"";
     element += Encoded(real, LinkKey("target", real, fake, text));
-    element += "\" ";
-    element += textAttribute;
-    element += "=\"";
-    element += Encoded(text, LinkKey("text", real, fake, text));
     element += '"';
+    if (link.content) {
+        RequireUtf8(*link.content, "content");
+        const std::string_view address = real.substr(0, real.find('?'));
+        if (link.content->find(address) != std::string_view::npos)
+            throw std::invalid_argument("the content holds the real address");
+    } else {
+        element += ' ';
+        element += textAttribute;
+        element += "=\"";
+        element += Encoded(text, LinkKey("text", real, fake, text));
+        element += '"';
+    }
     element += link.extraAttributes;
     element += '>';
-    AppendEscaped(element, Fallback(link, real, text));
+    if (link.content)
+        element += *link.content;
+    else
+        AppendEscaped(element, Fallback(link, real, text));
     element += "</a>";
     return element;
 }

@@ -15,6 +15,9 @@ struct ModernLink {
     std::optional<std::string_view> fallback; // shown without JavaScript
     std::string_view extraAttributes;         // attribute text kept from a rewritten anchor,
                                               // e.g. ` class="x" id="y"`, placed as given
+    std::optional<std::string_view> content =
+        std::nullopt; // markup kept as written in place of the link
+                      // text and the fallback (images, line breaks)
 };
 
 // What the fallback shows in place of each e-mail address of the link text.
@@ -24,9 +27,11 @@ inline constexpr std::string_view hiddenAddressNote = "(e-mail address hidden)";
 // address, the link text and the fallback are trimmed of the characters with codes 0 to 32
 // at both ends, like the classic line's texts. Without a fallback of its own, the element
 // shows the link text with every e-mail address in it replaced by hiddenAddressNote.
-// The same link always gives the same bytes. Throws std::invalid_argument with a one-line
-// message for invalid UTF-8, an empty real address (TargetAddress) or a fallback that holds
-// the real address in any letter case.
+// With `content`, the element holds that markup as given and no encoded link text: what
+// the visitor sees needs no hiding. The same link always gives the same bytes. Throws
+// std::invalid_argument with a one-line message for invalid UTF-8, an empty real address
+// (TargetAddress) or a fallback or content that holds the real address (in any letter case
+// for the fallback).
 std::string BuildModernLinkCode(const ModernLink& link);
 
 // The script file that brings every such element on a page to life.

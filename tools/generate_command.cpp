@@ -1,5 +1,6 @@
 // The generate command: options, then the three texts, then one line of link code in the
 // classic or the modern style; or the modern style's script.
+#include "command_line.h"
 #include "commands.h"
 #include "output.h"
 #include "windows1252.h"
@@ -32,113 +33,52 @@ struct Settings {
     std::string subject, cc, bcc, body;
     std::optional<std::string> fallback;
     bool printScript = false;
-    bool help = false;
 };
 
-// What an option does with its value (empty for a flag); returns an error message, or
-// an empty text when the value is good.
-using ApplyOption = std::string (*)(Settings& settings, std::string_view value);
-
-struct Option {
-    std::string_view name; // ends in '=' where the option takes a value
-    std::string_view help; // its lines in the usage, after two spaces
-    ApplyOption apply;
-};
-
-// A mail header's option: keeps its value for the query of the real target.
-template <std::string Settings::*header>
-std::string SetHeader(Settings& settings, std::string_view value) {
-    settings.*header = value;
-    return {};
-}
-
-constexpr std::array<Option, 9> options = {{
-    {"--charset=",
-     "--charset=utf-8         each UTF-8 character one array item (default)\n"
-     "  --charset=windows-1252  one byte of windows-1252 per item, for 8-bit pages",
-     [](Settings& settings, std::string_view value) -> std::string {
-         if (value == "utf-8")
-             settings.charset = Charset::utf8;
-         else if (value == "windows-1252")
-             settings.charset = Charset::windows1252;
-         else
-             return "unknown charset '" + std::string(value) + "': utf-8 or windows-1252";
-         return {};
-     }},
-    {"--style=",
-     "--style=classic         the line with inline script (default)\n"
-     "  --style=modern          one plain element for pages that include the script",
-     [](Settings& settings, std::string_view value) -> std::string {
-         if (value == "classic")
-             settings.style = Style::classic;
-         else if (value == "modern")
-             settings.style = Style::modern;
-         else
-             return "unknown style '" + std::string(value) + "': classic or modern";
-         return {};
-     }},
-    {"--subject=", "--subject=TEXT          mail headers, added to the real target as its",
-     SetHeader<&Settings::subject>},
-    {"--cc=", "--cc=ADDRESSES          query (RFC 6068); subject, cc and bcc on one line",
-     SetHeader<&Settings::cc>},
-    {"--bcc=", "--bcc=ADDRESSES", SetHeader<&Settings::bcc>},
-    {"--body=", "--body=TEXT", SetHeader<&Settings::body>},
-    {"--fallback=",
-     "--fallback=TEXT         modern style: what shows without JavaScript (default: the\n"
-     "                          link text with each e-mail address replaced by a note)",
-     [](Settings& settings, std::string_view value) -> std::string {
-         settings.fallback = std::string(value);
-         return {};
-     }},
-    {"--print-script", "--print-script          print the script that modern links need",
-     [](Settings& settings, std::string_view) -> std::string {
-         settings.printScript = true;
-         return {};
-     }},
-    {"--help", "--help                  print this help",
-     [](Settings& settings, std::string_view) -> std::string {
-         settings.help = true;
-         return {};
-     }},
-}};
-
-std::string Usage() {
-    std::string usage =
+// The command, its options bound to `settings`. An empty mail header is left out of the query.
+Command GenerateCommand(Settings& settings) {
+    return {
+        "",
         "usage: mirevox-link [OPTION]... REAL-ADDRESS FAKE-ADDRESS LINK-TEXT\n"
         "       mirevox-link --print-script\n"
         "       mirevox-link rewrite|check [OPTION]... PATH...  (see their --help)\n"
         "Prints the link code for the three texts, followed by a line feed. The fake address\n"
-        "is an address or a mailto: target, never a link of another kind.\n";
-    for (const Option& option : options)
-        usage.append("  ").append(option.help).append("\n");
-    usage += "  --                      the arguments after it are texts, even with leading --\n";
-    return usage;
-}
-
-int WrongUse(const std::string& message) {
-    if (!message.empty())
-        std::fprintf(stderr, "mirevox-link: %s\n", message.c_str());
-    std::fputs(Usage().c_str(), stderr);
-    return 2;
-}
-
-int Refuse(const std::string& message) {
-    std::fprintf(stderr, "mirevox-link: %s\n", message.c_str());
-    return 2;
-}
-
-// Applies the option `argument`; an error message where it is unknown or its value wrong.
-std::string ApplyArgument(Settings& settings, std::string_view argument) {
-    for (const Option& option : options) {
-        const bool takesValue = option.name.back() == '=';
-        if (takesValue && argument.substr(0, option.name.size()) == option.name)
-            return option.apply(settings, argument.substr(option.name.size()));
-        if (!takesValue && argument == option.name)
-            return option.apply(settings, {});
-        if (takesValue && argument == option.name.substr(0, option.name.size() - 1))
-            return std::string(argument) + " needs a value: " + std::string(option.name) + "...";
-    }
-    return "unknown option " + std::string(argument);
+        "is an address or a mailto: target, never a link of another kind.\n"
+        "Exit code 0: done; 1: the line too long, or standard output not written; 2: wrong\n"
+        "use, or a text refused.\n",
+        {ChoiceOption("--charset",
+                      "--charset=utf-8         each UTF-8 character one array item (default)\n"
+                      "  --charset=windows-1252  one byte of windows-1252 per item, for 8-bit "
+                      "pages",
+                      {"utf-8", "windows-1252"},
+                      [&settings](std::size_t choice) {
+                          settings.charset = choice == 0 ? Charset::utf8 : Charset::windows1252;
+                      }),
+         ChoiceOption("--style", styleHelp, {"classic", "modern"},
+                      [&settings](std::size_t choice) {
+                          settings.style = choice == 0 ? Style::classic : Style::modern;
+                      }),
+         TextOption("--subject", OptionValue::MayBeEmpty,
+                    "--subject=TEXT          mail headers, added to the real target as its",
+                    settings.subject),
+         TextOption("--cc", OptionValue::MayBeEmpty,
+                    "--cc=ADDRESSES          query (RFC 6068); subject, cc and bcc on one line;",
+                    settings.cc),
+         TextOption("--bcc", OptionValue::MayBeEmpty,
+                    "--bcc=ADDRESSES         an empty one is left out", settings.bcc),
+         TextOption("--body", OptionValue::MayBeEmpty, "--body=TEXT", settings.body),
+         {"--fallback",
+          OptionValue::MayBeEmpty,
+          "--fallback=TEXT         modern style: what shows without JavaScript (default: the\n"
+          "                          link text with each e-mail address replaced by a note)",
+          {},
+          [&settings](const std::string& value) {
+              settings.fallback = value;
+              return std::string();
+          }},
+         FlagOption("--print-script",
+                    "--print-script          print the script that modern links need",
+                    settings.printScript)}};
 }
 
 std::string CodePoint(char32_t character) {
@@ -163,36 +103,25 @@ std::string LinkCode(const Settings& settings, const std::vector<std::string>& t
 
 int RunGenerate(const std::vector<std::string>& args) {
     Settings settings;
-    std::vector<std::string> texts;
-    bool optionsEnded = false;
-    for (const std::string& argument : args) {
-        if (!optionsEnded && argument == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && argument.substr(0, 2) == "--") {
-            const std::string error = ApplyArgument(settings, argument);
-            if (!error.empty())
-                return WrongUse(error);
-        } else {
-            texts.push_back(argument);
-        }
-    }
-    if (settings.help) {
-        WriteOut(Usage());
-        return 0;
-    }
+    const Command command = GenerateCommand(settings);
+    CommandLine line = ReadCommandLine(command, args);
+    if (const int* exitCode = std::get_if<int>(&line))
+        return *exitCode;
+    std::vector<std::string> texts = std::get<std::vector<std::string>>(std::move(line));
     if (settings.printScript) {
         if (!texts.empty())
-            return WrongUse("--print-script takes no texts");
+            return WrongUse(command, "--print-script takes no texts");
         WriteOut(ModernLinkScript());
         return 0;
     }
     if (texts.size() != 3)
-        return WrongUse({});
+        return WrongUse(command, "three texts are needed, " + std::to_string(texts.size()) +
+                                     " given: REAL-ADDRESS FAKE-ADDRESS LINK-TEXT");
     if (settings.style == Style::modern && settings.charset == Charset::windows1252)
-        return WrongUse("--style=modern writes UTF-8 pages; --charset=windows-1252 is for the "
-                        "classic line");
+        return WrongUse(command, "--style=modern writes UTF-8 pages; --charset=windows-1252 is "
+                                 "for the classic line");
     if (settings.style == Style::classic && settings.fallback)
-        return WrongUse("--fallback= is for --style=modern");
+        return WrongUse(command, "--fallback= is for --style=modern");
 
     constexpr std::array<std::string_view, 3> names = {"real address", "fake address", "link text"};
     try {
@@ -202,16 +131,16 @@ int RunGenerate(const std::vector<std::string>& args) {
             if (settings.charset == Charset::windows1252) {
                 auto converted = ToWindows1252(text);
                 if (const auto* unmapped = std::get_if<Unmapped>(&converted))
-                    return Refuse("the " + std::string(names[i]) + " holds " +
-                                  CodePoint(unmapped->character) +
-                                  ", which windows-1252 has no byte for");
+                    return Refuse(command, "the " + std::string(names[i]) + " holds " +
+                                               CodePoint(unmapped->character) +
+                                               ", which windows-1252 has no byte for");
                 text = std::get<std::string>(std::move(converted));
             }
         }
         RequireHarmlessDecoy(texts[1], names[1]);
         WriteOut(LinkCode(settings, texts) + '\n');
     } catch (const std::invalid_argument& error) {
-        return Refuse(error.what());
+        return Refuse(command, error.what());
     }
     return 0;
 }

@@ -2,11 +2,11 @@
 // Takes its arguments as UTF-8 on every platform, runs one command and reports a failed
 // write of standard output once, at the end.
 #include "commands.h"
+#include "messages.h"
 #include "output.h"
 #include "site/site_commands.h"
 
 #include <csignal>
-#include <cstdio>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -35,9 +35,9 @@ int Run(const std::vector<std::string>& args) {
     try {
         return RunCommand(args);
     } catch (const std::length_error& error) {
-        std::fprintf(stderr, "mirevox-link: %s\n", error.what());
+        Complain(error.what());
     } catch (const std::bad_alloc&) {
-        std::fputs("mirevox-link: out of memory\n", stderr);
+        Complain("out of memory");
     }
     return 1;
 }
@@ -45,7 +45,7 @@ int Run(const std::vector<std::string>& args) {
 int RunAndReport(const std::vector<std::string>& args) {
     const int code = Run(args);
     if (const std::optional<std::string> failure = OutputFailure()) {
-        std::fprintf(stderr, "mirevox-link: cannot write: %s\n", failure->c_str());
+        Complain("cannot write: " + *failure);
         return 1;
     }
     return code;
@@ -80,7 +80,7 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i < argc; ++i) {
         std::optional<std::string> argument = Utf8Of(argv[i]);
         if (!argument) {
-            std::fprintf(stderr, "mirevox-link: argument %d is not valid UTF-16\n", i);
+            Complain("argument " + std::to_string(i) + " is not valid UTF-16");
             return 2;
         }
         args.push_back(std::move(*argument));

@@ -149,6 +149,16 @@ TEST(ModernLink, ControlCharactersNeverStandRawForXml) {
     EXPECT_EQ(parts.fallback, "uv\tw\nx");
 }
 
+TEST(ModernLink, ContentStandsAsWrittenWithoutEncodedText) {
+    const std::string element = BuildModernLinkCode(
+        {"a@x?subject=s", "f", "", std::nullopt, " class=k", "<img alt=\"Mail\" src=m.png><br>"});
+    static const std::regex shape(
+        "<a href=\"f\" data-mirevox=\"([0-9a-f]*)\" class=k><img alt=\"Mail\" src=m.png><br></a>");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(element, match, shape)) << element;
+    EXPECT_EQ(Decoded(match[1]), "a@x?subject=s");
+}
+
 struct BadLink {
     ModernLink link;
     std::string message;
@@ -185,7 +195,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLink{{"me@real.org", "f", "t", "Write to ME@REAL.ORG", {}},
                 "the fallback text holds the real address"},
         BadLink{{"a@x ?subject=s", "f", "t", "write to a@x", {}},
-                "the fallback text holds the real address"}));
+                "the fallback text holds the real address"},
+        BadLink{{"a@x?subject=s", "f", "", std::nullopt, {}, "<b>a@x</b>"},
+                "the content holds the real address"},
+        BadLink{{"a@x", "f", "", std::nullopt, {}, "\xff"},
+                "the content is not valid UTF-8 (byte 1)"}));
 
 TEST(ModernLinkScript, IsTheShippedFileByteForByte) {
     std::ifstream file(MIREVOX_LINK_SCRIPT, std::ios::binary);

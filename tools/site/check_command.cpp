@@ -1,5 +1,8 @@
 #include "address_finders.h"
-#include "command_options.h"
+#include "command_line.h"
+#include "for_each_page.h"
+#include "messages.h"
+#include "output.h"
 #include "rendered_page.h"
 #include "rewrite_page.h"
 #include "site_commands.h"
@@ -8,19 +11,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <memory>
 
 namespace {
-
-constexpr const char* usage =
-    "usage: mirevox-link check [--decoy=ADDRESS]... [--render [--timeout=SECONDS]] PATH...\n"
-    "Lists every e-mail address a harvester finds in the .html and .htm files under each PATH,\n"
-    "as FILE:LINE: ADDRESS (technique). Decoys (--decoy, reserved domains) are marked so.\n"
-    "--render also reads each page as a headless browser leaves it, waiting at most SECONDS\n"
-    "(10) for each.\n"
-    "Exit code 0: only decoys found; 1: other addresses found; 2: usage error or unreadable\n"
-    "path or page not rendered.\n";
 
 struct CheckSettings {
     std::vector<std::string> decoys;        // lowercase
@@ -55,18 +48,23 @@ bool Rendered(const CheckSettings& settings, const std::string& path,
     return true;
 }
 
-// False when the file cannot be read.
+// False when the file cannot be read, decoded or rendered.
 bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& counts) {
     const std::string& path = page.path;
     std::string bytes;
     std::string reason;
     if (!ReadWholeFile(page.realPath, bytes, reason)) {
-        std::fprintf(stderr, "mirevox-link: cannot read %s: %s\n", path.c_str(), reason.c_str());
+        Complain("cannot read " + path + ": " + reason);
+        return false;
+    }
+    // Read as the browser reads it, so that every address is reported in UTF-8. A page that
+    // cannot be decoded is no all-clear: it is a finding of its own.
+    std::string text;
+    if (!PageTextAsUtf8(bytes, text, reason)) {
+        PrintOut("%s: unread page (%s)\n", path.c_str(), reason.c_str());
         return false;
     }
     ++counts.read;
-    // Read as the browser reads it, so that every address is reported in UTF-8.
-    const std::string text = PageTextAsUtf8(bytes);
     std::vector<FoundAddress> found = FindStatically(text);
     std::string redirectedTo;
     const bool rendered = !settings.renderer || Rendered(settings, path, found, redirectedTo);
@@ -92,48 +90,75 @@ bool ParseSeconds(const std::string& text, long& seconds) {
     return seconds >= 1 && seconds <= 86400;
 }
 
+// What the options ask for.
+struct CheckOptions {
+    std::vector<std::string> decoys; // lowercase
+    bool render = false;
+    long timeout = 0; // 0: not given
+};
+
+// The command, its options bound to `options`.
+Command CheckCommand(CheckOptions& options) {
+    return {
+        "check",
+        "usage: mirevox-link check [OPTION]... PATH...\n"
+        "Lists every e-mail address a harvester finds in the .html and .htm files under each\n"
+        "PATH, as FILE:LINE: ADDRESS (technique). Decoys (--decoy, reserved domains) are\n"
+        "marked so.\n"
+        "Exit code 0: only decoys found; 1: other addresses found; 2: wrong use, or a path\n"
+        "or page that could not be read, decoded or rendered.\n",
+        {{"--decoy",
+          OptionValue::NotEmpty,
+          "--decoy=ADDRESS         an address of yours that is a decoy (repeatable)",
+          {},
+          [&options](const std::string& value) {
+              options.decoys.push_back(Lowercase(value));
+              return std::string();
+          }},
+         FlagOption("--render",
+                    "--render                also read each page as a headless browser leaves it",
+                    options.render),
+         {"--timeout",
+          OptionValue::NotEmpty,
+          "--timeout=SECONDS       with --render: the most each page gets (10)",
+          {},
+          [&options](const std::string& value) {
+              return ParseSeconds(value, options.timeout)
+                         ? std::string()
+                         : "--timeout=" + value + ": not a whole number of seconds from 1 to 86400";
+          }}}};
+}
+
 } // namespace
 
 int RunCheck(const std::vector<std::string>& args) {
-    const CommandLine line = SplitCommandLine(args);
+    CheckOptions options;
+    const Command command = CheckCommand(options);
+    const CommandLine line = ReadPaths(command, args);
+    if (const int* exitCode = std::get_if<int>(&line))
+        return *exitCode;
+    const std::vector<std::string>& paths = std::get<std::vector<std::string>>(line);
+    if (options.timeout != 0 && !options.render)
+        return WrongUse(command, "--timeout is for --render");
     CheckSettings settings;
-    bool render = false;
-    long timeout = 0; // 0: not given
-    for (const auto& [name, value] : line.options) {
-        if (name == "--help") {
-            PrintOut("%s", usage);
-            return 0;
-        }
-        if (name == "--decoy" && !value.empty())
-            settings.decoys.push_back(Lowercase(value));
-        else if (name == "--render" && value.empty())
-            render = true;
-        else if (name == "--timeout" && ParseSeconds(value, timeout))
-            continue;
-        else
-            return UsageError("check: bad option " + name, usage);
-    }
-    if (line.paths.empty())
-        return UsageError("check: no PATH given", usage);
-    if (timeout != 0 && !render)
-        return UsageError("check: --timeout is for --render", usage);
-    if (render) {
+    settings.decoys = std::move(options.decoys);
+    if (options.render) {
         std::string whyNone;
         const std::string browser = FindBrowser(whyNone);
         if (browser.empty())
-            return UsageError("check: --render " + whyNone, usage);
+            return Refuse(command, "--render " + whyNone);
         settings.renderer = std::make_unique<PageRenderer>(
-            browser, line.paths, std::chrono::seconds(timeout != 0 ? timeout : 10));
+            browser, paths, std::chrono::seconds(options.timeout != 0 ? options.timeout : 10));
         std::string reason;
         if (!settings.renderer->Start(reason)) {
-            std::fprintf(stderr, "mirevox-link: cannot render: %s\n", reason.c_str());
+            Complain("cannot render: " + reason);
             return 2;
         }
     }
 
     Counts counts;
     // Links are followed wherever they lead, as a web server follows them.
-    const bool readable = ForEachPage(line.paths, LinkReach::Anywhere, [&](const SitePage& page) {
+    const bool readable = ForEachPage(paths, LinkReach::Anywhere, [&](const SitePage& page) {
         return CheckFile(settings, page, counts);
     });
     PrintOut("%zu files read, %zu addresses found, %zu decoys\n", counts.read, counts.found,

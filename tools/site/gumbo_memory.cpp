@@ -1,13 +1,30 @@
 #include "gumbo_memory.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
+namespace {
+
+std::uint64_t& HeaderOf(void* pointer) {
+    return static_cast<std::uint64_t*>(pointer)[-1];
+}
+
+void* Checked(void* memory) {
+    if (memory == nullptr)
+        throw std::bad_alloc(); // gumbo would write through a null pointer
+    return memory;
+}
+
+} // namespace
+
 GumboMemory::~GumboMemory() {
-    while (last_ != nullptr) {
-        Block* previous = last_->previous;
-        std::free(last_);
-        last_ = previous;
+    for (void* chunk : chunks_)
+        std::free(chunk);
+    while (lastLarge_ != nullptr) {
+        Large* previous = lastLarge_->previous;
+        std::free(lastLarge_);
+        lastLarge_ = previous;
     }
 }
 
@@ -20,18 +37,40 @@ GumboOptions GumboMemory::Options() {
     return options;
 }
 
-// Each allocation carries a link in a list of all live ones (16 bytes, keeping the alignment
-// malloc gives), so that the destructor frees whatever the parse left.
 void* GumboMemory::Allocate(void* self, size_t size) {
     auto* memory = static_cast<GumboMemory*>(self);
-    auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
-    if (block == nullptr)
-        throw std::bad_alloc(); // gumbo would write through a null pointer
-    block->previous = memory->last_;
+    const std::size_t slots = size == 0 ? 1 : (size + slot - 1) / slot;
+    return slots <= largestSmall ? memory->AllocateSmall(slots) : memory->AllocateLarge(size);
+}
+
+// A released block of the same size first; gumbo frees many short-lived buffers while lexing.
+void* GumboMemory::AllocateSmall(std::size_t slots) {
+    if (void* reused = released_[slots]) {
+        std::memcpy(&released_[slots], reused, sizeof(void*));
+        return reused;
+    }
+    const std::size_t bytes = (slots + 1) * slot;
+    if (left_ < bytes) {
+        chunks_.reserve(chunks_.size() + 1);
+        next_ = static_cast<char*>(Checked(std::malloc(chunkSize)));
+        chunks_.push_back(next_);
+        left_ = chunkSize;
+    }
+    void* block = next_ + slot;
+    next_ += bytes;
+    left_ -= bytes;
+    HeaderOf(block) = slots;
+    return block;
+}
+
+void* GumboMemory::AllocateLarge(std::size_t size) {
+    auto* block = static_cast<Large*>(Checked(std::malloc(sizeof(Large) + size)));
+    block->previous = lastLarge_;
     block->next = nullptr;
-    if (memory->last_ != nullptr)
-        memory->last_->next = block;
-    memory->last_ = block;
+    block->header = 0;
+    if (lastLarge_ != nullptr)
+        lastLarge_->next = block;
+    lastLarge_ = block;
     return block + 1;
 }
 
@@ -39,11 +78,17 @@ void GumboMemory::Release(void* self, void* pointer) {
     if (pointer == nullptr)
         return;
     auto* memory = static_cast<GumboMemory*>(self);
-    Block* block = static_cast<Block*>(pointer) - 1;
+    const std::uint64_t slots = HeaderOf(pointer);
+    if (slots != 0) {
+        std::memcpy(pointer, &memory->released_[slots], sizeof(void*));
+        memory->released_[slots] = pointer;
+        return;
+    }
+    Large* block = static_cast<Large*>(pointer) - 1;
     if (block->next != nullptr)
         block->next->previous = block->previous;
     else
-        memory->last_ = block->previous;
+        memory->lastLarge_ = block->previous;
     if (block->previous != nullptr)
         block->previous->next = block->next;
     std::free(block);

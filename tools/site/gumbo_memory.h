@@ -1,9 +1,17 @@
 // Memory for one gumbo parse that is released all at once, without walking the tree: gumbo's
 // own release recurses once per level of nesting, and a page of a few hundred thousand
-// nested tags would overflow the stack.
+// nested tags would overflow the stack. The parse makes millions of small allocations (nodes,
+// names, short texts), so they are carved from large chunks with one 8-byte header each,
+// instead of costing a malloc chunk and a list link apiece: on a page dense in markup the tree
+// is many times the page's size, and those overheads were a third of it.
 #pragma once
 
 #include <gumbo.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 class GumboMemory {
 public:
@@ -16,12 +24,27 @@ public:
     GumboOptions Options();
 
 private:
-    struct Block {
-        Block* previous;
-        Block* next;
+    static constexpr std::size_t slot = 8;           // gumbo stores nothing wider
+    static constexpr std::size_t largestSmall = 512; // in slots: 4 KiB
+    static constexpr std::size_t chunkSize = std::size_t(1) << 20;
+
+    // A block too large for a chunk, from malloc, linked so that the destructor frees it. Its
+    // last word stands where a small block keeps its size, and is 0.
+    struct Large {
+        Large* previous;
+        Large* next;
+        std::uint64_t header;
     };
+
     static void* Allocate(void* self, size_t size);
     static void Release(void* self, void* pointer);
+    void* AllocateSmall(std::size_t slots);
+    void* AllocateLarge(std::size_t size);
 
-    Block* last_ = nullptr;
+    std::vector<void*> chunks_;
+    char* next_ = nullptr; // the free rest of the last chunk
+    std::size_t left_ = 0;
+    // Released small blocks by their size in slots, each holding the next in its first word.
+    std::array<void*, largestSmall + 1> released_{};
+    Large* lastLarge_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,30 +15,65 @@ struct SourceRange {
     std::size_t end = 0;
 };
 
-// How the parser had to repair an anchor's markup; a repaired anchor's extent is a guess.
-enum class AnchorRepair { None, NoEndTag, Nested };
-
-struct Anchor {
-    SourceRange element;                      // start tag through end tag as written
-    SourceRange content;                      // between the two tags, as written
-    std::vector<SourceRange> otherAttributes; // every attribute but href, as written
-    std::optional<std::string> href;          // the value as the browser reads it
-    std::string text;                         // the text a visitor sees, decoded
-    unsigned line = 0;                        // of the start tag, from 1
-    AnchorRepair repair = AnchorRepair::None;
-    bool inTemplate = false; // inert markup: not a link until a script copies it
+// How the parser had to repair an anchor's markup, or how browsers would read it otherwise than
+// the parser: the element is then not the bytes from its `<a` to its own `</a>`.
+enum class AnchorRepair {
+    None,
+    NoEndTag,          // ended where the page or an enclosing element ends
+    OtherEndTag,       // ended by the end tag of another element
+    Nested,            // ended by the next anchor's start tag
+    MarkupEscapes,     // markup of its content ends up outside it
+    DroppedAttribute,  // a repeated attribute the parser drops
+    AfterForeignBreak, // after a `</p>` or `</br>` inside `<svg>`/`<math>` (browsers leave
+                       // the foreign element there, the parser does not)
 };
 
+// Where an anchor stands; only one on the page itself is a link that link code may replace.
+enum class AnchorPlace {
+    Page,
+    Template, // inert markup: not a link until a script copies it
+    Noscript, // the fallback of a page without script: text to a browser with script
+    Svg,      // an SVG link
+};
+
+struct AnchorAttribute {
+    SourceRange source; // as written
+    std::string name;   // as the parser reads it (lower case)
+};
+
+struct Anchor {
+    SourceRange element;                          // start tag through end tag as written
+    SourceRange content;                          // between the two tags, as written
+    std::vector<AnchorAttribute> otherAttributes; // every attribute but href
+    std::optional<std::string> href;              // the value as the browser reads it
+    // The target holds control characters, which gumbo reads as U+FFFD and browsers keep
+    // (and may trim off), and it may be a mail link: what it is cannot be told for sure.
+    bool mailTargetUnsure = false;
+    std::string text;          // the text a visitor sees, decoded
+    std::string unseenText;    // decoded attribute values, comments and scripts of the content
+    bool contentIsText = true; // the content holds text and character references only
+    unsigned line = 0;         // of the start tag, from 1
+    AnchorRepair repair = AnchorRepair::None;
+    AnchorPlace place = AnchorPlace::Page;
+};
+
+class PageTree;
+struct Encoding;
+
 struct PageScan {
-    std::vector<Anchor> anchors; // HTML anchors in source order
-    std::string declaredCharset; // from the first `<meta>` that declares one, else empty
+    std::vector<Anchor> anchors;          // HTML and SVG anchors in source order
+    std::shared_ptr<const PageTree> tree; // the tree read; points into the scanned text
+    // What the first `<meta>` the tree builder inserts that declares an encoding declares: the
+    // browser changes to it while its choice is tentative. Null when none does.
+    const Encoding* metaEncoding = nullptr;
+    SourceRange metaTag; // that `<meta>` tag as written
 };
 
 // Parses `html` (read as UTF-8; bytes that are not stay where they are) without a byte-order
-// mark. Only a `<meta>` starting in the first `charsetWindow` bytes declares the character set,
-// as in a browser's prescan.
-PageScan ScanPage(std::string_view html, std::size_t charsetWindow = 1024);
+// mark.
+PageScan ScanPage(std::string_view html);
 
-// What follows `mailto:` in a link target (scheme in any letter case, blanks around the
-// target ignored as a browser does); nothing for other targets.
-std::optional<std::string_view> MailtoAddress(std::string_view href);
+// What follows `mailto:` in a link target as a browser's URL parser reads it: C0 controls and
+// spaces around it trimmed, every ASCII tab and line break inside it removed, the scheme in
+// any letter case. Nothing for other targets.
+std::optional<std::string> MailtoAddress(std::string_view href);

@@ -1,7 +1,18 @@
 #include "progress_line.h"
 
+#include "messages.h"
+
 #include <cstdio>
+#include <string>
 #include <unistd.h>
+
+namespace {
+
+std::string Counted(std::size_t count, std::size_t total) {
+    return std::to_string(count) + " of " + std::to_string(total) + " files";
+}
+
+} // namespace
 
 ProgressLine::ProgressLine(std::size_t total, std::size_t threshold)
     : total_(total), shown_(total > threshold), terminal_(::isatty(STDERR_FILENO) == 1) {}
@@ -11,9 +22,9 @@ void ProgressLine::Done(std::size_t count) {
         return;
     if (terminal_) {
         if (count % 50 == 0 || count == total_)
-            std::fprintf(stderr, "\rmirevox-link: %zu of %zu files", count, total_);
+            ComplainInPlace(Counted(count, total_));
     } else if (count * 10 >= nextTenth_ * total_) {
-        std::fprintf(stderr, "mirevox-link: %zu of %zu files\n", count, total_);
+        Complain(Counted(count, total_));
         while (count * 10 >= nextTenth_ * total_)
             ++nextTenth_;
     }

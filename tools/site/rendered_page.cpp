@@ -1,9 +1,9 @@
 #include "rendered_page.h"
 
 #include "linkcode/mailto.h"
+#include "messages.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -52,8 +52,7 @@ PageRenderer::PageRenderer(std::string browser, std::vector<std::string> sitePat
 
 bool PageRenderer::Start(std::string& reason) {
     if (!user_.available) {
-        std::fprintf(stderr, "mirevox-link: the browser runs without its sandbox: %s\n",
-                     user_.why.c_str());
+        Complain("the browser runs without its sandbox: " + user_.why);
         sandbox_ = false;
     }
     // The profile first: it sets up the clean-up on signals before any thread starts.
@@ -68,10 +67,8 @@ bool PageRenderer::StartBrowser(std::string& reason) {
         return false;
     // Where the system gives Chromium no sandbox (no user namespaces), it does not start with
     // one; the pages are still read, and the user is told.
-    std::fprintf(stderr,
-                 "mirevox-link: the browser runs without its sandbox: chromium did not start "
-                 "with it here (%s)\n",
-                 reason.c_str());
+    Complain("the browser runs without its sandbox: chromium did not start with it here (" +
+             reason + ")");
     sandbox_ = false;
     return browser_.Start(program_, user_, sandbox_, profile_.Path(),
                           Clock::now() + browserStartLimit, reason);

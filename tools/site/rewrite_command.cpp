@@ -1,23 +1,18 @@
-#include "command_options.h"
+#include "command_line.h"
+#include "for_each_page.h"
+#include "messages.h"
+#include "output.h"
 #include "rewrite_page.h"
 #include "site_commands.h"
 #include "site_files.h"
 
 #include "linkcode/text_checks.h"
 
-#include <cstdio>
 #include <map>
 #include <stdexcept>
+#include <string>
 
 namespace {
-
-constexpr const char* usage =
-    "usage: mirevox-link rewrite [--style=classic|modern] [--fake=ADDRESS] [--dry-run]\n"
-    "                            [--keep-mtime] PATH...\n"
-    "Turns every <a href=\"mailto:...\"> in the .html and .htm files under each PATH into link\n"
-    "code. --fake sets the decoy, an address or a mailto: target (default\n"
-    "harvest.me@spamtrap.invalid); --dry-run writes nothing and lists what would change;\n"
-    "--keep-mtime keeps each page's modification time.\n";
 
 struct Totals {
     std::size_t read = 0, changed = 0, links = 0;
@@ -50,7 +45,7 @@ bool RewriteFile(const SitePage& file, const RewriteSettings& settings, Totals& 
     std::string reason;
     PageState asRead{};
     if (!ReadWholeFile(file.realPath, bytes, reason, &asRead)) {
-        std::fprintf(stderr, "mirevox-link: cannot read %s: %s\n", path.c_str(), reason.c_str());
+        Complain("cannot read " + path + ": " + reason);
         return false;
     }
     ++totals.read;
@@ -71,7 +66,7 @@ bool RewriteFile(const SitePage& file, const RewriteSettings& settings, Totals& 
     reason = WhyNotWritable(asRead);
     if (!reason.empty() ||
         (!dryRun && !WriteFileSafely(file.realPath, asRead, page.content, settings.file, reason))) {
-        std::fprintf(stderr, "mirevox-link: cannot write %s: %s\n", path.c_str(), reason.c_str());
+        Complain("cannot write " + path + ": " + reason);
         return false;
     }
     ++totals.changed;
@@ -81,40 +76,47 @@ bool RewriteFile(const SitePage& file, const RewriteSettings& settings, Totals& 
     return true;
 }
 
+// The command, its options bound to `settings`.
+Command RewriteCommand(RewriteSettings& settings) {
+    RewriteOptions& page = settings.page;
+    return {
+        "rewrite",
+        "usage: mirevox-link rewrite [OPTION]... PATH...\n"
+        "Turns every <a href=\"mailto:...\"> in the .html and .htm files under each PATH into\n"
+        "link code.\n"
+        "Exit code 0: done; 1: a path or page could not be read or written; 2: wrong use.\n",
+        {ChoiceOption("--style", styleHelp, {"classic", "modern"},
+                      [&page](std::size_t choice) {
+                          page.style = choice == 0 ? LinkStyle::Classic : LinkStyle::Modern;
+                      }),
+         TextOption("--fake", OptionValue::NotEmpty,
+                    "--fake=ADDRESS          the decoy, an address or a mailto: target (default\n"
+                    "                          harvest.me@spamtrap.invalid)",
+                    page.fakeAddress),
+         FlagOption("--dry-run", "--dry-run               write nothing; list what would change",
+                    settings.dryRun),
+         FlagOption("--keep-mtime", "--keep-mtime            keep each page's modification time",
+                    settings.file.keepModificationTime)}};
+}
+
 } // namespace
 
 int RunRewrite(const std::vector<std::string>& args) {
-    const CommandLine line = SplitCommandLine(args);
     RewriteSettings settings;
-    RewriteOptions& options = settings.page;
-    for (const auto& [name, value] : line.options) {
-        if (name == "--help") {
-            PrintOut("%s", usage);
-            return 0;
-        }
-        if (name == "--dry-run" && value.empty())
-            settings.dryRun = true;
-        else if (name == "--keep-mtime" && value.empty())
-            settings.file.keepModificationTime = true;
-        else if (name == "--fake" && !value.empty())
-            options.fakeAddress = value;
-        else if (name == "--style" && (value == "classic" || value == "modern"))
-            options.style = value == "classic" ? LinkStyle::Classic : LinkStyle::Modern;
-        else
-            return UsageError("rewrite: bad option " + name, usage);
-    }
-    if (line.paths.empty())
-        return UsageError("rewrite: no PATH given", usage);
-    if (FirstInvalidUtf8(options.fakeAddress) != std::string::npos)
-        return UsageError("rewrite: the --fake address is not valid UTF-8", usage);
+    const Command command = RewriteCommand(settings);
+    const CommandLine line = ReadPaths(command, args);
+    if (const int* exitCode = std::get_if<int>(&line))
+        return *exitCode;
+    const std::vector<std::string>& paths = std::get<std::vector<std::string>>(line);
     try {
-        RequireHarmlessDecoy(options.fakeAddress, "--fake address");
+        RequireUtf8(settings.page.fakeAddress, "--fake address");
+        RequireHarmlessDecoy(settings.page.fakeAddress, "--fake address");
     } catch (const std::invalid_argument& error) {
-        return UsageError(std::string("rewrite: ") + error.what(), usage);
+        return Refuse(command, error.what());
     }
 
     Totals totals;
-    const bool ok = ForEachPage(line.paths, LinkReach::InsideGivenPaths, [&](const SitePage& page) {
+    const bool ok = ForEachPage(paths, LinkReach::InsideGivenPaths, [&](const SitePage& page) {
         return RewriteFile(page, settings, totals);
     });
     PrintSummary(totals, settings.dryRun);

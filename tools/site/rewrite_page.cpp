@@ -4,44 +4,100 @@
 #include "linkcode/linkcode.h"
 #include "linkcode/modern.h"
 #include "page_charset.h"
+#include "page_tree.h"
 #include "splice.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <strings.h>
 
 namespace {
 
 // The page as the parser reads it, and how its offsets lead back to the page's own bytes.
 struct ParsedPage {
-    PageCharset charset = PageCharset::Utf8;
+    EncodingDecision decision;
     std::string_view bytes;       // the page without its byte-order mark
     std::size_t markLength = 0;   // offset of `bytes` in the file
-    std::optional<Utf8View> view; // the UTF-8 text parsed, for 8-bit pages
+    std::optional<Utf8View> view; // the UTF-8 text parsed, for windows-1252 pages
+    std::string decoded;          // the UTF-8 text parsed, for pages in other encodings
     PageScan scan;
 
-    std::string_view Parsed() const { return view ? std::string_view(view->text) : bytes; }
+    bool Rewritable() const {
+        return decision.encoding == &Utf8Encoding() || decision.encoding == &Windows1252Encoding();
+    }
+    std::string_view Parsed() const {
+        if (view)
+            return view->Text();
+        return decision.encoding == &Utf8Encoding() ? bytes : std::string_view(decoded);
+    }
     SourceRange InFile(SourceRange parsed) const {
         if (view)
-            parsed = {view->originalOffset[parsed.begin], view->originalOffset[parsed.end]};
+            parsed = {view->OriginalOffset(parsed.begin), view->OriginalOffset(parsed.end)};
         return {parsed.begin + markLength, parsed.end + markLength};
+    }
+    std::size_t ParsedOffset(std::size_t inFile) const {
+        inFile -= markLength;
+        if (!view)
+            return inFile;
+        return view->TextOffset(inFile);
     }
 };
 
+// Parses the page's bytes read in `encoding`; false with the reason when they cannot be read.
+bool ScanAs(const Encoding& encoding, ParsedPage& page, std::string& reason) {
+    page.view.reset();
+    page.decoded.clear();
+    if (&encoding == &Windows1252Encoding())
+        page.view.emplace(page.bytes);
+    else if (&encoding != &Utf8Encoding() &&
+             !DecodeAsUtf8(page.bytes, encoding, page.decoded, reason))
+        return false;
+    page.scan = ScanPage(page.view                      ? std::string_view(page.view->Text())
+                         : &encoding == &Utf8Encoding() ? page.bytes
+                                                        : std::string_view(page.decoded));
+    return true;
+}
+
+// Reads the page in the encoding a browser decides, the change a `<meta>` the tree builder meets
+// makes included (the browser then reads the page again). The reason when it cannot be read.
 std::string ParsePage(std::string_view file, ParsedPage& page) {
-    page.markLength = ByteOrderMark(file, page.charset);
-    if (page.markLength > 0 && page.charset == PageCharset::Unsupported)
-        return "UTF-16 pages are not supported";
+    const SniffedEncoding sniffed = SniffEncoding(file);
+    page.markLength = sniffed.markLength;
     page.bytes = file.substr(page.markLength);
-    page.scan = ScanPage(page.bytes);
-    if (page.markLength == 0 && !page.scan.declaredCharset.empty())
-        page.charset = CharsetOfLabel(page.scan.declaredCharset);
-    if (page.charset == PageCharset::Unsupported)
-        return "character set \"" + page.scan.declaredCharset + "\" is not supported";
-    if (page.charset == PageCharset::Windows1252) {
-        page.view = Windows1252AsUtf8(page.bytes);
-        page.scan = ScanPage(page.view->text);
-    }
+    std::string reason;
+    if (!ScanAs(*sniffed.encoding, page, reason))
+        return reason;
+    page.decision = DecideEncoding(sniffed, page.scan.metaEncoding);
+    if (page.decision.encoding != sniffed.encoding &&
+        !ScanAs(*page.decision.encoding, page, reason))
+        return reason;
     return {};
+}
+
+// Why the rewritten page must not be written: a browser would decide its encoding otherwise
+// (a `<meta>` pushed out of the first 1024 bytes, or one taken away with an anchor's content).
+// Tree building runs in the order of the bytes: when the sniffing finds what it found before and
+// the `<meta>` that decided lies before the first change, the decision stands without a second
+// parse.
+std::string EncodingMoved(const ParsedPage& before, std::size_t firstChange,
+                          std::string_view after) {
+    const EncodingDecision& decision = before.decision;
+    const SniffedEncoding sniffed = SniffEncoding(after);
+    const bool sameSniffing =
+        sniffed.encoding == decision.sniffed.encoding && sniffed.source == decision.sniffed.source;
+    const bool decidedBefore = decision.sniffed.source == EncodingSource::ByteOrderMark ||
+                               (before.scan.metaEncoding != nullptr &&
+                                before.InFile(before.scan.metaTag).end <= firstChange);
+    if (sameSniffing && decidedBefore)
+        return {};
+    ParsedPage again;
+    const std::string reason = ParsePage(after, again);
+    if (reason.empty() && again.decision == decision)
+        return {};
+    return "the link code would change how a browser decides its encoding: " +
+           decision.Description() + "; afterwards " +
+           (reason.empty() ? again.decision.Description() : reason);
 }
 
 std::string_view Slice(std::string_view text, SourceRange range) {
@@ -51,9 +107,9 @@ std::string_view Slice(std::string_view text, SourceRange range) {
 // The attributes kept from the anchor, each after one blank, as written in the parsed text.
 std::string KeptAttributes(const ParsedPage& page, const Anchor& anchor) {
     std::string kept;
-    for (const SourceRange& range : anchor.otherAttributes) {
+    for (const AnchorAttribute& attribute : anchor.otherAttributes) {
         kept += ' ';
-        kept += Slice(page.Parsed(), range);
+        kept += Slice(page.Parsed(), attribute.source);
     }
     return kept;
 }
@@ -85,11 +141,37 @@ std::string ClassicElement(const ParsedPage& page, const Anchor& anchor, std::st
     return element;
 }
 
-// The modern element shows text, never markup: its link text is what the visitor saw.
+// Whether anything in the content, shown or not, may spell an address.
+bool HoldsAddress(const ParsedPage& page, const Anchor& anchor, std::string_view real) {
+    const std::string_view address = real.substr(0, real.find('?'));
+    for (std::string_view text :
+         {Slice(page.Parsed(), anchor.content), std::string_view(anchor.text),
+          std::string_view(anchor.unseenText)}) {
+        if (text.find('@') != std::string_view::npos ||
+            text.find(address) != std::string_view::npos)
+            return true;
+        for (std::size_t at = text.find('%'); at != std::string_view::npos;
+             at = text.find('%', at + 1))
+            if (at + 3 <= text.size() && strncasecmp(text.data() + at, "%40", 3) == 0)
+                return true;
+    }
+    return false;
+}
+
+// The modern element keeps the content as written when it holds no address: only the target
+// needs hiding. Content that does is shown as the text the visitor saw, which the element
+// can carry only when the content is text alone.
 std::string ModernElement(const ParsedPage& page, const Anchor& anchor, std::string_view real,
                           std::string_view fake) {
     const std::string kept = KeptAttributes(page, anchor);
-    const std::string element = BuildModernLinkCode({real, fake, anchor.text, std::nullopt, kept});
+    ModernLink link{real, fake, anchor.text, std::nullopt, kept, std::nullopt};
+    if (!HoldsAddress(page, anchor, real)) {
+        link.linkText = {};
+        link.content = Slice(page.Parsed(), anchor.content);
+    } else if (!anchor.contentIsText) {
+        throw std::invalid_argument("an address in its content among markup");
+    }
+    const std::string element = BuildModernLinkCode(link);
     if (!page.view)
         return element;
     std::string bytes;
@@ -98,14 +180,119 @@ std::string ModernElement(const ParsedPage& page, const Anchor& anchor, std::str
     return bytes;
 }
 
-const char* RepairReason(const Anchor& anchor) {
-    if (anchor.repair == AnchorRepair::NoEndTag)
-        return "no end tag";
-    if (anchor.repair == AnchorRepair::Nested)
-        return "nested in another anchor";
-    if (anchor.inTemplate)
+const char* PlaceReason(AnchorPlace place) {
+    switch (place) {
+    case AnchorPlace::Page:
+        return nullptr;
+    case AnchorPlace::Template:
         return "inside <template>";
+    case AnchorPlace::Noscript:
+        return "inside <noscript>";
+    case AnchorPlace::Svg:
+        return "an SVG link";
+    }
     return nullptr;
+}
+
+const char* RepairReason(AnchorRepair repair) {
+    switch (repair) {
+    case AnchorRepair::None:
+        return nullptr;
+    case AnchorRepair::NoEndTag:
+        return "no end tag";
+    case AnchorRepair::OtherEndTag:
+        return "ended by the end tag of another element";
+    case AnchorRepair::Nested:
+        return "nested in another anchor";
+    case AnchorRepair::MarkupEscapes:
+        return "markup in it reaches outside it";
+    case AnchorRepair::DroppedAttribute:
+        return "a repeated attribute";
+    case AnchorRepair::AfterForeignBreak:
+        return "after </p> or </br> inside <svg> or <math>";
+    }
+    return nullptr;
+}
+
+// The kept attribute that the link code of `style` writes too: the browser would keep the
+// page's one, so the link code would not work. (A second `href` never gets here: the parser
+// drops it, which makes the anchor one with a dropped attribute.)
+const AnchorAttribute* Clash(const Anchor& anchor, LinkStyle style) {
+    for (const AnchorAttribute& attribute : anchor.otherAttributes) {
+        const std::string_view name = attribute.name;
+        if ((style == LinkStyle::Classic && name == "onmouseover") ||
+            (style == LinkStyle::Modern && name.substr(0, 12) == "data-mirevox"))
+            return &attribute;
+    }
+    return nullptr;
+}
+
+struct Candidate {
+    const Anchor* anchor;
+    Replacement replacement; // in the file
+};
+
+// Whether the page with these replacements parses to the same tree outside them, each one an
+// element in its anchor's place. `at` is where in the parsed text the trees first differ.
+bool Fits(std::string_view bytes, const ParsedPage& page, const std::vector<Candidate>& chosen,
+          std::size_t& at) {
+    std::vector<Replacement> replacements;
+    for (const Candidate& candidate : chosen)
+        replacements.push_back(candidate.replacement);
+    const std::string changed = Splice(bytes, replacements);
+    ParsedPage after;
+    at = 0;
+    if (!ParsePage(changed, after).empty() || !(after.decision == page.decision))
+        return false;
+    std::vector<RewrittenRange> ranges;
+    std::size_t grown = 0; // bytes the file gained before the current replacement
+    for (const Candidate& candidate : chosen) {
+        const Replacement& r = candidate.replacement;
+        const std::size_t begin = r.begin + grown;
+        grown = grown + r.text.size() - (r.end - r.begin);
+        ranges.push_back({candidate.anchor->element,
+                          {after.ParsedOffset(begin), after.ParsedOffset(begin + r.text.size())}});
+    }
+    return SameTreeOutside(*page.scan.tree, *after.scan.tree, ranges, at);
+}
+
+constexpr const char* changesThePage = "the link code would change the page around it";
+
+// The candidates whose link code leaves the page's tree as it was, the others left alone.
+// One parse checks them all; only when that finds a difference are culprits sought.
+std::vector<Candidate> Verified(std::string_view bytes, const ParsedPage& page,
+                                std::vector<Candidate> candidates,
+                                std::vector<LeftAlone>& leftAlone) {
+    std::size_t at = 0;
+    std::size_t ignored = 0;
+    auto reject = [&](const Candidate& candidate) {
+        leftAlone.push_back({candidate.anchor->line, changesThePage});
+    };
+    while (!candidates.empty() && !Fits(bytes, page, candidates, at)) {
+        // The difference is most likely due to the last anchor that starts before it.
+        auto guess = std::upper_bound(
+            candidates.begin(), candidates.end(), at,
+            [](std::size_t value, const Candidate& c) { return value < c.anchor->element.begin; });
+        if (guess != candidates.begin())
+            --guess;
+        if (!Fits(bytes, page, {*guess}, ignored)) {
+            reject(*guess);
+            candidates.erase(guess);
+            continue;
+        }
+        // Not that one alone: each added to those that fit, one by one.
+        std::vector<Candidate> accepted;
+        for (const Candidate& candidate : candidates) {
+            std::vector<Candidate> trial = accepted;
+            trial.push_back(candidate);
+            if (Fits(bytes, page, trial, ignored))
+                accepted = std::move(trial);
+            else
+                reject(candidate);
+        }
+        return accepted;
+    }
+    return candidates;
 }
 
 } // namespace
@@ -114,17 +301,29 @@ PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options) {
     PageRewrite result;
     ParsedPage page;
     result.unreadable = ParsePage(bytes, page);
+    if (result.unreadable.empty() && !page.Rewritable())
+        result.unreadable = "in " + std::string(page.decision.encoding->name) +
+                            ": only UTF-8 and windows-1252 pages are rewritten";
+    if (result.unreadable.empty() && !page.scan.tree->Settled())
+        result.unreadable = "<noscript> hidden in <noscript> too deeply to read as a browser does";
     if (!result.unreadable.empty())
         return result;
 
-    std::vector<Replacement> replacements;
+    std::vector<Candidate> candidates;
     for (const Anchor& anchor : page.scan.anchors) {
         if (!anchor.href)
             continue;
-        const std::optional<std::string_view> address = MailtoAddress(*anchor.href);
+        const std::optional<std::string> address = MailtoAddress(*anchor.href);
+        if (anchor.mailTargetUnsure) {
+            result.leftAlone.push_back({anchor.line, "control characters in its target"});
+            continue;
+        }
         if (!address)
             continue;
-        if (const char* reason = RepairReason(anchor)) {
+        const char* reason = PlaceReason(anchor.place);
+        if (!reason)
+            reason = RepairReason(anchor.repair);
+        if (reason) {
             result.leftAlone.push_back({anchor.line, reason});
             continue;
         }
@@ -132,26 +331,52 @@ PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options) {
             result.leftAlone.push_back({anchor.line, "empty address"});
             continue;
         }
+        if (const AnchorAttribute* clash = Clash(anchor, options.style)) {
+            result.leftAlone.push_back(
+                {anchor.line, "its " + clash->name + " attribute clashes with the link code"});
+            continue;
+        }
         const SourceRange where = page.InFile(anchor.element);
         try {
-            replacements.push_back(
-                {where.begin, where.end,
-                 options.style == LinkStyle::Classic
-                     ? ClassicElement(page, anchor, *address, options.fakeAddress)
-                     : ModernElement(page, anchor, *address, options.fakeAddress)});
+            candidates.push_back(
+                {&anchor,
+                 {where.begin, where.end,
+                  options.style == LinkStyle::Classic
+                      ? ClassicElement(page, anchor, *address, options.fakeAddress)
+                      : ModernElement(page, anchor, *address, options.fakeAddress)}});
         } catch (const std::invalid_argument& error) {
             result.leftAlone.push_back({anchor.line, error.what()});
         }
     }
-    result.rewritten = replacements.size();
+    if (candidates.empty())
+        return result;
+    // A page whose encoding a browser would decide otherwise with all the link code in is left
+    // whole, not rewritten in part: the cheap look at the encoding comes before the trees.
+    std::vector<Replacement> replacements;
+    for (const Candidate& candidate : candidates)
+        replacements.push_back(candidate.replacement);
+    result.unreadable =
+        EncodingMoved(page, replacements.front().begin, Splice(bytes, replacements));
+    if (!result.unreadable.empty())
+        return result;
+    const std::vector<Candidate> verified =
+        Verified(bytes, page, std::move(candidates), result.leftAlone);
+    std::stable_sort(result.leftAlone.begin(), result.leftAlone.end(),
+                     [](const LeftAlone& a, const LeftAlone& b) { return a.line < b.line; });
+    result.rewritten = verified.size();
+    replacements.clear();
+    for (const Candidate& candidate : verified)
+        replacements.push_back(candidate.replacement);
     if (!replacements.empty())
         result.content = Splice(bytes, replacements);
     return result;
 }
 
-std::string PageTextAsUtf8(std::string_view bytes) {
+bool PageTextAsUtf8(std::string_view bytes, std::string& text, std::string& reason) {
     ParsedPage page;
-    if (!ParsePage(bytes, page).empty() || !page.view)
-        return std::string(bytes);
-    return page.view->text;
+    reason = ParsePage(bytes, page);
+    if (!reason.empty())
+        return false;
+    text.assign(page.Parsed());
+    return true;
 }

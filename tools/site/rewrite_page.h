@@ -24,11 +24,12 @@ struct PageRewrite {
     std::string content; // the new bytes; meaningful only when rewritten > 0
     std::size_t rewritten = 0;
     std::vector<LeftAlone> leftAlone;
-    std::string unreadable; // why the page as a whole was left alone; empty when it was read
+    std::string unreadable; // why the page as a whole was left alone; empty when it was not
 };
 
 PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options);
 
-// The page's text as UTF-8, as a browser reads it: an 8-bit page's bytes converted, any other
-// page as it is. Lines stay where they were, so findings in it name the file's lines.
-std::string PageTextAsUtf8(std::string_view bytes);
+// The page's text as UTF-8, as a browser reads it: decoded from the encoding a browser decides
+// (a UTF-8 page's bytes as they are). Lines stay where they were, so findings in it name the
+// file's lines. False with the reason when this system cannot decode the page.
+bool PageTextAsUtf8(std::string_view bytes, std::string& text, std::string& reason);

@@ -1,9 +1,12 @@
-// The two commands over whole sites. Arguments after the command word, as UTF-8; each
-// returns the process exit code.
+// The two commands over whole sites, as commands.h describes them.
 #pragma once
 
 #include <string>
 #include <vector>
 
+// 0 every page done; 1 a path or page could not be read or written (the others are done);
+// 2 wrong use.
 int RunRewrite(const std::vector<std::string>& args);
+// 0 nothing but decoys found; 1 other addresses found; 2 wrong use, or a path or page that
+// could not be read or rendered (after everything else was read).
 int RunCheck(const std::vector<std::string>& args);

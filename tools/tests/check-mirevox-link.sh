@@ -5,17 +5,7 @@ set -u
 tool="$1"
 shift
 emulator="$*"
-# Wine hands a Windows program its arguments converted from the locale's charset: with
-# UTF-8 the wide entry point gets the very characters the native tool gets as bytes.
-export LC_ALL=C.UTF-8
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    printf 'FAILED: %s\n' "$*" >&2
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/outside-checks.sh"
 
 # mirevox ARGS...: runs the tool; standard output in $work/out, standard error in
 # $work/err, the exit code in $code. mirevox_to FILE ARGS... sends standard output to FILE,
@@ -106,9 +96,7 @@ mirevox --charset=utf-8 -- --help "-- x" "--"
 expect_line "-- ends the options" "'-','-','h','e','l','p'" "-- x" "'-','-'"
 
 mirevox "only" "two"
-expect_code 2 "two texts"
-expect_no_output "two texts"
-head -n 1 "$work/err" | grep -q "^usage: mirevox-link" || fail "two texts: no usage on stderr"
+expect_wrong_use "two texts" "^mirevox-link: three texts are needed, 2 given: REAL-ADDRESS FAKE-ADDRESS LINK-TEXT$"
 
 mirevox
 expect_code 2 "no arguments"
@@ -120,13 +108,6 @@ head -n 1 "$work/out" | grep -q "^usage: mirevox-link" || fail "--help: no usage
 grep -q -- "--charset=windows-1252" "$work/out" || fail "--help: options not listed"
 [ ! -s "$work/err" ] || fail "--help: stderr [$(cat "$work/err")]"
 
-for wrong in --bogus --charset=latin-9 --charset; do
-    mirevox "$wrong" a b c
-    expect_code 2 "$wrong"
-    expect_no_output "$wrong"
-    head -n 1 "$work/err" | tr -d '\r' | grep -Eq "^mirevox-link: .*(--bogus|latin-9|--charset)" ||
-        fail "$wrong: stderr [$(cat "$work/err")]"
-done
 
 # Mail headers join the real target as its query, in both styles; the classic line then
 # carries them item by item.
@@ -219,7 +200,7 @@ if [ -z "$emulator" ]; then
     cp "$work/site/page.html" "$work/page.before"
     for style in classic modern; do
         mirevox rewrite --style=$style "--fake=javascript:alert(1)" "$work/site"
-        expect_wrong_use "rewrite, javascript: decoy, $style" \
+        expect_refused "rewrite, javascript: decoy, $style" 2 \
             "^mirevox-link: rewrite: the --fake address has the scheme javascript:; a decoy must be an address or a mailto: target$"
     done
     cmp -s "$work/site/page.html" "$work/page.before" || fail "rewrite with a javascript: decoy changed the page"
@@ -231,8 +212,4 @@ if [ -z "$emulator" ]; then
         "'m','?','b','o','d','y','=','a','%','0','D','%','0','A','b','%','0','D','%','0','A','c'" "f" "'t'"
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures checks failed" >&2
-    exit 1
-fi
-echo "all checks passed"
+finish

@@ -1,38 +1,84 @@
 #!/bin/sh
-# The rewrite benchmark: `mirevox-link rewrite --dry-run` over a generated site beside gumbo
-# parsing the same files alone (both read the files; the page cache is warm for both after a
-# first untimed pass). Prints each time, best of RUNS, and the ratio.
-# Usage: run-bench.sh BUILD-DIR [PAGES] [BYTES] [LINKS] [RUNS]
+# The site benchmark: `mirevox-link rewrite` (dry and writing) and `check` over a generated site,
+# beside `cat` of the same pages, gumbo parsing them alone, and a streaming peer on lol-html
+# (tools/site/bench/peer-lolhtml.js, npm html-rewriter-wasm installed into the build folder, not
+# into the project's dependencies). The page cache is warm (one untimed pass first); each
+# figure is the best of RUNS; a writing run works on a fresh copy of the site (copying is not
+# timed). Prints MB/s and peak memory for each, and the ratio of `rewrite` to the peer.
+# Usage: run-bench.sh BUILD-DIR [PAGE-COUNTS] [RUNS] [BYTES] [LINKS]
+#   e.g. run-bench.sh build/linux "200 2000" 5
 set -eu
-build=$1
-pages=${2:-10000}
-bytes=${3:-20480}
-links=${4:-3}
-runs=${5:-3}
-here=$(dirname "$0")
-site=$(mktemp -d)
-trap 'rm -rf "$site"' EXIT
-python3 "$here/generate_site.py" "$site" "$pages" "$bytes" "$links"
-echo "site: $pages pages, $(du -sh "$site" | cut -f1), $links links each"
-
+build=$(cd "$1" && pwd)
+counts=${2:-200 2000}
+runs=${3:-5}
+bytes=${4:-20480}
+links=${5:-3}
+here=$(cd "$(dirname "$0")" && pwd)
 tool=$build/tools/mirevox-link
 parse=$build/tools/site/bench/site_parse_only
-"$tool" rewrite --dry-run "$site" >/dev/null 2>&1
+peer=$build/bench-peer
+peer_version=0.4.1
 
-best() { sort -n | head -1; }
-rewrite_times=""
-parse_times=""
-i=0
-while [ "$i" -lt "$runs" ]; do
-    start=$(date +%s.%N)
-    "$tool" rewrite --dry-run "$site" >/dev/null 2>&1
-    end=$(date +%s.%N)
-    rewrite_times="$rewrite_times $(awk "BEGIN { print $end - $start }")"
-    parse_times="$parse_times $("$parse" "$site")"
-    i=$((i + 1))
+if [ ! -d "$peer/node_modules/html-rewriter-wasm" ]; then
+    npm install --prefix "$peer" --no-audit --no-fund --loglevel=error \
+        "html-rewriter-wasm@$peer_version" >/dev/null
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+echo "machine: $(nproc) cores; best of $runs runs; page cache warm"
+
+# measure NAME FRESH COMMAND...: runs COMMAND RUNS times (on a fresh copy of the site in
+# $work/copy when FRESH is 1) and sets $seconds (best) and $peak (KB, of the best run).
+measure() {
+    fresh=$2
+    shift 2
+    seconds=""
+    peak=0
+    i=0
+    while [ "$i" -lt "$runs" ]; do
+        if [ "$fresh" = 1 ]; then
+            rm -rf "$work/copy"
+            cp -R "$work/site" "$work/copy"
+            sync
+        fi
+        start=$(date +%s.%N)
+        /usr/bin/time -f %M -o "$work/memory" "$@" >/dev/null 2>&1 || true
+        end=$(date +%s.%N)
+        took=$(awk "BEGIN { print $end - $start }")
+        if [ -z "$seconds" ] || awk "BEGIN { exit !($took < $seconds) }"; then
+            seconds=$took
+            peak=$(tail -1 "$work/memory")
+        fi
+        i=$((i + 1))
+    done
+}
+
+report() {
+    rate=$(awk "BEGIN { printf \"%.1f\", $size / $seconds / 1e6 }")
+    printf '%-34s %8.3f s %8s MB/s %8s MB peak\n' "$1" "$seconds" "$rate" \
+        "$(awk "BEGIN { printf \"%.0f\", $peak / 1024 }")"
+}
+
+for pages in $counts; do
+    rm -rf "$work/site"
+    python3 "$here/generate_site.py" "$work/site" "$pages" "$bytes" "$links"
+    size=$(find "$work/site" -type f -name '*.html' -printf '%s\n' | awk '{ s += $1 } END { print s }')
+    echo
+    echo "site: $pages pages, $(awk "BEGIN { printf \"%.1f\", $size / 1e6 }") MB, $links mail links each"
+    find "$work/site" -type f -exec cat {} + >/dev/null
+    measure cat 0 find "$work/site" -type f -exec cat {} +
+    report "cat of all pages"
+    measure parse 0 "$parse" "$work/site"
+    report "gumbo parse alone"
+    measure dry 0 "$tool" rewrite --dry-run "$work/site"
+    report "mirevox-link rewrite --dry-run"
+    measure rewrite 1 "$tool" rewrite "$work/copy"
+    report "mirevox-link rewrite"
+    rewrite_rate=$(awk "BEGIN { print $size / $seconds }")
+    measure check 0 "$tool" check "$work/site"
+    report "mirevox-link check"
+    measure peer 1 node "$here/peer-lolhtml.js" "$peer/node_modules" "$work/copy"
+    report "peer: lol-html (html-rewriter-wasm)"
+    peer_rate=$(awk "BEGIN { print $size / $seconds }")
+    echo "rewrite / peer throughput: $(awk "BEGIN { printf \"%.2f\", $rewrite_rate / $peer_rate }")x"
 done
-rewrite=$(echo "$rewrite_times" | tr ' ' '\n' | grep . | best)
-parse=$(echo "$parse_times" | tr ' ' '\n' | grep . | best)
-echo "rewrite --dry-run: ${rewrite} s"
-echo "gumbo parse alone: ${parse} s"
-echo "ratio: $(awk "BEGIN { printf \"%.2f\", $rewrite / $parse }")"

@@ -18,8 +18,7 @@ std::string Read(const std::string& path) {
 
 // The page's anchors with offsets into the whole file (after any byte-order mark).
 std::vector<Anchor> AnchorsOf(const std::string& bytes) {
-    PageCharset charset = PageCharset::Utf8;
-    const std::size_t mark = ByteOrderMark(bytes, charset);
+    const std::size_t mark = SniffEncoding(bytes).markLength;
     std::vector<Anchor> anchors = ScanPage(std::string_view(bytes).substr(mark)).anchors;
     for (Anchor& anchor : anchors) {
         anchor.element.begin += mark;
@@ -30,7 +29,7 @@ std::vector<Anchor> AnchorsOf(const std::string& bytes) {
 
 bool WasRewritten(const Anchor& anchor) {
     return anchor.href && MailtoAddress(*anchor.href) && anchor.repair == AnchorRepair::None &&
-           !anchor.inTemplate;
+           anchor.place == AnchorPlace::Page;
 }
 
 class GoldenRewrite : public testing::TestWithParam<const char*> {};

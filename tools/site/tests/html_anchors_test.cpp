@@ -20,8 +20,9 @@ TEST(ScanPage, AnchorRangesAreTheTagsAsWritten) {
               "<A HREF='MAILTO:a@b.org' Class=k\n data-x=\"1\">Hi &amp; <b>you</b></A>");
     EXPECT_EQ(Slice(page, a.content), "Hi &amp; <b>you</b>");
     ASSERT_EQ(a.otherAttributes.size(), 2u);
-    EXPECT_EQ(Slice(page, a.otherAttributes[0]), "Class=k");
-    EXPECT_EQ(Slice(page, a.otherAttributes[1]), "data-x=\"1\"");
+    EXPECT_EQ(Slice(page, a.otherAttributes[0].source), "Class=k");
+    EXPECT_EQ(a.otherAttributes[0].name, "class");
+    EXPECT_EQ(Slice(page, a.otherAttributes[1].source), "data-x=\"1\"");
     EXPECT_EQ(a.href, "MAILTO:a@b.org");
     EXPECT_EQ(a.text, "Hi & you");
     EXPECT_EQ(a.line, 1u);
@@ -53,8 +54,9 @@ TEST(ScanPage, MarkupThatIsNotAnAnchorIsNotOne) {
                  "<textarea><a href=mailto:t@x.org>t</a></textarea>"
                  "<svg><a href=mailto:v@x.org>v</a></svg>"
                  "<template><a href=mailto:m@x.org>m</a></template>");
-    ASSERT_EQ(scan.anchors.size(), 1u);
-    EXPECT_TRUE(scan.anchors[0].inTemplate);
+    ASSERT_EQ(scan.anchors.size(), 2u);
+    EXPECT_EQ(scan.anchors[0].place, AnchorPlace::Svg);
+    EXPECT_EQ(scan.anchors[1].place, AnchorPlace::Template);
 }
 
 TEST(ScanPage, OffsetsStayByteOffsetsPastInvalidUtf8) {
@@ -62,14 +64,6 @@ TEST(ScanPage, OffsetsStayByteOffsetsPastInvalidUtf8) {
     const PageScan scan = ScanPage(page);
     ASSERT_EQ(scan.anchors.size(), 1u);
     EXPECT_EQ(Slice(page, scan.anchors[0].element), "<a href=mailto:a@x.org>\xE9</a>");
-}
-
-TEST(ScanPage, DeclaredCharsetFromMetaInTheFirstKilobyte) {
-    EXPECT_EQ(ScanPage("<meta charset=windows-1252><p>x").declaredCharset, "windows-1252");
-    EXPECT_EQ(ScanPage("<meta http-equiv=Content-Type content='text/html; charset=ISO-8859-1'>")
-                  .declaredCharset,
-              "ISO-8859-1");
-    EXPECT_EQ(ScanPage(std::string(1100, ' ') + "<meta charset=windows-1252>").declaredCharset, "");
 }
 
 // Deep nesting on a small stack: a release that recursed once per level would overflow it.
@@ -102,6 +96,9 @@ TEST(ScanPage, DeepNestingOnASmallStack) {
 TEST(MailtoAddress, EverythingAfterTheScheme) {
     EXPECT_EQ(MailtoAddress(" MailTo:a@x.org?subject=Hi%20you \n"), "a@x.org?subject=Hi%20you");
     EXPECT_EQ(MailtoAddress("mailto:"), "");
+    // As a URL parser reads it: C0 controls and blanks trimmed, tabs and line breaks removed.
+    EXPECT_EQ(MailtoAddress("\x01\f mail\tto:a@x\n.org\r\x1f"), "a@x.org");
+    EXPECT_FALSE(MailtoAddress("mail\x01to:a@x.org"));
     EXPECT_FALSE(MailtoAddress("https://x.org/mailto:a@x.org"));
     EXPECT_FALSE(MailtoAddress("mail:a@x.org"));
 }

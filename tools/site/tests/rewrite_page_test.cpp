@@ -55,26 +55,39 @@ TEST(RewritePage, EightBitPagesGetTheDecoyInTheirOwnBytes) {
     EXPECT_EQ(lacking.leftAlone[0].reason, "the decoy has characters windows-1252 pages lack");
 }
 
-TEST(RewritePage, ModernTakesTheTextTheVisitorSawAndKeepsAttributes) {
+TEST(RewritePage, ModernKeepsContentWithoutAnAddressAsWrittenAndKeepsAttributes) {
     RewriteOptions modern = Classic();
     modern.style = LinkStyle::Modern;
     const PageRewrite page = RewritePage(
-        "<p><a title='T' href='mailto:me@x.org?subject=Hi' class=k>Me &amp; <b>you</b></a>",
+        "<p><a title='T' href='mailto:me@x.org?subject=Hi' class=k>Me &amp; <b>you</b><br>"
+        "<img alt=\"Mail me\" src=m.png></a>",
         modern);
     ASSERT_EQ(page.rewritten, 1u);
-    EXPECT_EQ(page.content,
-              "<p>" + BuildModernLinkCode({"me@x.org?subject=Hi", "f@x.invalid", "Me & you",
-                                           std::nullopt, " title='T' class=k"}));
+    EXPECT_EQ(page.content, "<p>" + BuildModernLinkCode({"me@x.org?subject=Hi", "f@x.invalid", "",
+                                                         std::nullopt, " title='T' class=k",
+                                                         "Me &amp; <b>you</b><br>"
+                                                         "<img alt=\"Mail me\" src=m.png>"}));
     EXPECT_EQ(RewritePage(page.content, modern).rewritten, 0u);
 
     const PageRewrite legacy =
         RewritePage("<meta charset=windows-1252><a href=mailto:ren\xE9@x.org>Ren\xE9</a>", modern);
     ASSERT_EQ(legacy.rewritten, 1u);
     std::string expected;
-    ASSERT_TRUE(Utf8AsWindows1252(
-        BuildModernLinkCode({"ren\xC3\xA9@x.org", "f@x.invalid", "Ren\xC3\xA9", std::nullopt, ""}),
-        expected));
+    ASSERT_TRUE(Utf8AsWindows1252(BuildModernLinkCode({"ren\xC3\xA9@x.org", "f@x.invalid", "",
+                                                       std::nullopt, "", "Ren\xC3\xA9"}),
+                                  expected));
     EXPECT_EQ(legacy.content, "<meta charset=windows-1252>" + expected);
+}
+
+TEST(RewritePage, ModernHidesContentThatHoldsAnAddress) {
+    RewriteOptions modern = Classic();
+    modern.style = LinkStyle::Modern;
+    const PageRewrite page = RewritePage(
+        "<a href='mailto:me@x.org'>Mail me&#64;x.org &amp; FOO&#11111111111</a>", modern);
+    ASSERT_EQ(page.rewritten, 1u);
+    EXPECT_EQ(page.content,
+              BuildModernLinkCode({"me@x.org", "f@x.invalid", "Mail me@x.org & FOO\xEF\xBF\xBD",
+                                   std::nullopt, ""}));
 }
 
 TEST(RewritePage, SecondRunChangesNothing) {
@@ -102,6 +115,20 @@ TEST(RewritePage, RepairedAndInertAnchorsAreLeftAloneWithTheReason) {
     EXPECT_EQ(page.leftAlone[4].line, 4u);
 }
 
+// Each anchor's code fits alone, but not both: without the anchors' text a later <frameset>
+// would replace the body. The first stays rewritten, the second is left.
+TEST(RewritePage, AnchorsWhoseCodeChangesThePageTogetherAreLeftOneByOne) {
+    const std::string head = "<a href=mailto:a@x.org>a</a>";
+    const std::string second = "\n<a href=mailto:b@x.org>b</a>";
+    const PageRewrite page = RewritePage(head + second + "<frameset></frameset>", Classic());
+    EXPECT_EQ(page.rewritten, 1u);
+    EXPECT_EQ(page.content,
+              BuildLinkCode("a@x.org", "f@x.invalid", "a") + second + "<frameset></frameset>");
+    ASSERT_EQ(page.leftAlone.size(), 1u);
+    EXPECT_EQ(page.leftAlone[0].line, 2u);
+    EXPECT_EQ(page.leftAlone[0].reason, "the link code would change the page around it");
+}
+
 TEST(RewritePage, Windows1252PagesKeepTheirBytes) {
     const std::string head = "<meta charset=windows-1252><p>\x93x\x94 ";
     const PageRewrite page = RewritePage(
@@ -125,12 +152,24 @@ TEST(RewritePage, ByteOrderMarkStaysAndWins) {
                                 BuildLinkCode("a@x.org", "f@x.invalid", "a"));
 }
 
+// Each <noscript> hides the next in an <iframe> to a parser without script: finding them as a
+// browser with script does takes one more parse for each.
+TEST(RewritePage, NoscriptsHiddenInEachOtherTooDeeplyLeaveThePageWhole) {
+    std::string nested;
+    for (int i = 0; i < 20; ++i)
+        nested += "<noscript><iframe></noscript>";
+    const std::string link = "<a href=mailto:a@x.org>a</a>";
+    EXPECT_EQ(RewritePage(nested + link, Classic()).unreadable,
+              "<noscript> hidden in <noscript> too deeply to read as a browser does");
+    EXPECT_EQ(RewritePage(nested.substr(0, 10 * 29) + link, Classic()).rewritten, 1u);
+}
+
 TEST(RewritePage, PagesItCannotReadAreLeftWhole) {
     EXPECT_EQ(RewritePage(std::string("\xFF\xFE<\0a\0", 6), Classic()).unreadable,
-              "UTF-16 pages are not supported");
+              "in UTF-16LE: only UTF-8 and windows-1252 pages are rewritten");
     const PageRewrite page =
         RewritePage("<meta charset=shift_jis><a href=mailto:a@x.org>a</a>", Classic());
-    EXPECT_EQ(page.unreadable, "character set \"shift_jis\" is not supported");
+    EXPECT_EQ(page.unreadable, "in Shift_JIS: only UTF-8 and windows-1252 pages are rewritten");
     EXPECT_EQ(page.rewritten, 0u);
 }
 

@@ -110,6 +110,25 @@ else
     same_tree "$fixture/golden-modern" "$work/site" "modern rewrite differs from golden-modern"
 fi
 
+# Pages in other encodings, each decided as a browser decides it: check decodes them and
+# reports the one it cannot decode as unread; rewrite does the windows-1252 page whose
+# declaration comes late and leaves whole the others, and the page whose declaration its link
+# code would push out of the first 1024 bytes.
+cp -R "$fixture/encodings" "$work/encodings"
+run check-encodings 2 check encodings
+run rewrite-encodings 0 rewrite encodings
+# golden-encodings/ holds the pages rewrite changes; every other page stays byte for byte.
+for page in "$fixture/encodings"/*; do
+    name=$(basename "$page")
+    golden=$fixture/golden-encodings/$name
+    if [ "${MIREVOX_UPDATE_GOLDEN:-}" = 1 ]; then
+        rm -f "$golden"
+        cmp -s "$page" "$work/encodings/$name" || cp "$work/encodings/$name" "$golden"
+    fi
+    [ -e "$golden" ] || golden=$page
+    cmp -s "$golden" "$work/encodings/$name" || fail "encodings/$name differs from $golden"
+done
+
 cp -R "$fixture/decoys" "$work/decoys"
 run check-decoys 0 check --decoy=TRAP@spam.mirevox-fixture.net decoys
 run check-decoys-without-option 1 check decoys

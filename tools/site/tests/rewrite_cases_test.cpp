@@ -1,0 +1,139 @@
+// Pages whose mail links a rewrite must either replace faithfully or leave whole and report:
+// each case is one page with one mail link, and what must become of it.
+#include "rewrite_page.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* page;
+    const char* reason; // why the link is left alone; null when it must be rewritten
+    unsigned line = 1;
+    LinkStyle style = LinkStyle::Classic;
+};
+
+std::ostream& operator<<(std::ostream& out, const Case& c) {
+    return out << c.name;
+}
+
+class RewriteCase : public testing::TestWithParam<Case> {};
+
+TEST_P(RewriteCase, RewrittenOrLeftWithTheReason) {
+    const Case& c = GetParam();
+    RewriteOptions options;
+    options.style = c.style;
+    const PageRewrite page = RewritePage(c.page, options);
+    if (c.reason == nullptr) {
+        EXPECT_EQ(page.rewritten, 1u);
+        EXPECT_TRUE(page.leftAlone.empty()) << page.leftAlone[0].reason;
+        const PageRewrite again = RewritePage(page.content, options);
+        EXPECT_EQ(again.rewritten, 0u);
+        EXPECT_TRUE(again.leftAlone.empty());
+        return;
+    }
+    EXPECT_EQ(page.rewritten, 0u);
+    ASSERT_EQ(page.leftAlone.size(), 1u);
+    EXPECT_EQ(page.leftAlone[0].reason, c.reason);
+    EXPECT_EQ(page.leftAlone[0].line, c.line);
+}
+
+constexpr const char* changesThePage = "the link code would change the page around it";
+
+// Where the parser decides the anchor's extent otherwise than from its `<a` to its `</a>`.
+INSTANTIATE_TEST_SUITE_P(
+    Extent, RewriteCase,
+    testing::Values(
+        Case{"EndedByAParagraphEnd", "<p><a href=\"mailto:g@x.org\">Grace</p>\n<p>tail</p>",
+             "ended by the end tag of another element"},
+        Case{"SplitByABlock", "<a href=mailto:a@x.org><div>y</a>z", "no end tag"},
+        Case{"FormattingLeftOpen", "<a href=mailto:a@x.org><b>y</a>z",
+             "markup in it reaches outside it"},
+        Case{"FormattingLeftOpenModern", "<a href=mailto:a@x.org><b>y</a>z",
+             "markup in it reaches outside it", 1, LinkStyle::Modern},
+        Case{"BodyAttributesInside", "<a href=mailto:a@x.org><body class=k>y</a>",
+             "markup in it reaches outside it"},
+        Case{"HtmlAttributesInside", "<a href=mailto:a@x.org><html lang=de>y</a>",
+             "markup in it reaches outside it"},
+        Case{"RepeatedAttribute", "<a href=mailto:a@x.org title=t\nhref=mailto:b@x.org>y</a>",
+             "a repeated attribute"},
+        Case{"ClosedByTheNextAnchor", "<a href=http://x.org>a\n<b><a href=mailto:a@x.org>b</a></b>",
+             "nested in another anchor", 2}));
+
+// Where the link code would not stand where the anchor stood.
+INSTANTIATE_TEST_SUITE_P(
+    Surroundings, RewriteCase,
+    testing::Values(
+        Case{"FramesetAfterTheClassicLine", "<a href=mailto:a@x.org>y</a><frameset></frameset>",
+             changesThePage},
+        Case{"FramesetAfterModernText", "<a href=mailto:a@x.org>y</a><frameset></frameset>",
+             nullptr, 1, LinkStyle::Modern},
+        Case{"InATableCell", "<table><tr><td><a href=mailto:a@x.org>y</a></td></tr></table>",
+             nullptr},
+        Case{"AfterASvgParagraphEnd", "<svg><g></p></g></svg>\n<a href=mailto:a@x.org>y</a>",
+             "after </p> or </br> inside <svg> or <math>", 2},
+        Case{"AfterAMathLineBreakEnd",
+             "<math><mrow></br></mrow></math><a href=mailto:a@x.org>y</a>",
+             "after </p> or </br> inside <svg> or <math>"},
+        Case{"AfterAParagraphEndInForeignObject",
+             "<svg><foreignObject></p></foreignObject></svg><a href=mailto:a@x.org>y</a>",
+             nullptr}));
+
+// Links to a browser with script that are no place for link code, and links found only as
+// such a browser reads the page.
+INSTANTIATE_TEST_SUITE_P(
+    Places, RewriteCase,
+    testing::Values(
+        Case{"InsideNoscript", "<noscript><p><a href=mailto:a@x.org>a</a></noscript>",
+             "inside <noscript>"},
+        Case{"InsideNoscriptInHead",
+             "<head><noscript>\n<a href=mailto:a@x.org>a</a></noscript></head>",
+             "inside <noscript>", 2},
+        Case{"AfterANoscriptThatOpensAFrame",
+             "<noscript><iframe></noscript><a href=\"mailto:a@x.org\">y</a>", nullptr},
+        Case{"AfterANoscriptThatOpensAFrameModern",
+             "<noscript><iframe></noscript><a href=\"mailto:a@x.org\">y</a>", nullptr, 1,
+             LinkStyle::Modern},
+        Case{"SvgLink", "<svg><a href=\"mailto:a@x.org\"><text>y</text></a></svg>", "an SVG link"},
+        Case{"SvgXlink", "<svg>\n<a xlink:href=\" MAILTO:a@x.org\"><text>y</text></a></svg>",
+             "an SVG link", 2},
+        Case{"InsideTemplate", "<template><a href=mailto:a@x.org>y</a></template>",
+             "inside <template>"}));
+
+// Targets a browser follows as mailto: however they are written.
+INSTANTIATE_TEST_SUITE_P(
+    Targets, RewriteCase,
+    testing::Values(Case{"TabInTheScheme", "<a href=\"mail&#9;to:a@x.org\">y</a>", nullptr},
+                    Case{"NewlinesAndBlanks", "<a href=\"\n\f mail\nto:a@x.\r\norg\t\">y</a>",
+                         nullptr},
+                    Case{"ControlCharacters", "<a href=\"\x01mailto:a@x.org\">y</a>",
+                         "control characters in its target"}));
+
+// Kept attributes that the link code writes too.
+INSTANTIATE_TEST_SUITE_P(
+    Clashes, RewriteCase,
+    testing::Values(Case{"OwnMouseOver", "<a href=mailto:a@x.org onmouseover=\"x()\">y</a>",
+                         "its onmouseover attribute clashes with the link code"},
+                    Case{"OwnMouseOverModern", "<a href=mailto:a@x.org onmouseover=\"x()\">y</a>",
+                         nullptr, 1, LinkStyle::Modern},
+                    Case{"ModernAttributes", "<a data-mirevox-text=1 href=mailto:a@x.org>y</a>",
+                         "its data-mirevox-text attribute clashes with the link code", 1,
+                         LinkStyle::Modern}));
+
+// The modern element keeps content without an address as written; it can hide an address only
+// in content of text alone.
+INSTANTIATE_TEST_SUITE_P(
+    ModernContent, RewriteCase,
+    testing::Values(Case{"ImageAndLineBreak",
+                         "<a href=mailto:a@x.org><img alt=m src=m.png>Line<br>2</a>", nullptr, 1,
+                         LinkStyle::Modern},
+                    Case{"AddressAmongMarkup", "<a href=mailto:a@x.org><b>a@x.org</b></a>",
+                         "an address in its content among markup", 1, LinkStyle::Modern},
+                    Case{"AddressInAnAttribute", "<a href=mailto:a@x.org><img alt=\"a@x.org\"></a>",
+                         "an address in its content among markup", 1, LinkStyle::Modern},
+                    Case{"EncodedAddressInAnAttribute",
+                         "<a href=mailto:a@x.org><img src=\"m.png?to=a%40x.org\"></a>",
+                         "an address in its content among markup", 1, LinkStyle::Modern}));
+
+} // namespace
