@@ -140,6 +140,12 @@ run check-harvest 1 check harvest
 cp -R "$fixture/render" "$work/render"
 if [ -z "$emulator" ]; then
     run check-render 1 check --render render
+    # A browser named that is not there is said so, and nothing else is tried.
+    (cd "$work" && MIREVOX_BROWSER=/nowhere/chromium tool check --render render) >/dev/null 2>"$work/no-browser.err"
+    got=$?
+    [ "$got" = 2 ] || fail "named browser missing: exit code $got, expected 2"
+    grep -q '^mirevox-link: check: --render MIREVOX_BROWSER names /nowhere/chromium, which is no program' "$work/no-browser.err" ||
+        fail "named browser missing not reported: $(cat "$work/no-browser.err")"
 else
     # No browser under Wine: said so, with how to name one, as a usage error.
     (cd "$work" && MIREVOX_BROWSER= tool check --render render) >/dev/null 2>"$work/no-browser.err"
