@@ -34,3 +34,11 @@ foreach(program Mirevox.exe mirevox-link.exe)
         message(FATAL_ERROR "${program} in the zip keeps its symbol table")
     endif()
 endforeach()
+# The full tool: the site commands, which alone find pages and replace them through the wide API.
+execute_process(COMMAND ${OBJDUMP} -p ${WORK}/unpacked/${NAME}/mirevox-link.exe
+                OUTPUT_VARIABLE imports)
+foreach(call FindFirstFileExW ReplaceFileW GetFinalPathNameByHandleW)
+    if(NOT imports MATCHES "${call}")
+        message(FATAL_ERROR "mirevox-link.exe in the zip lacks the site commands (no ${call})")
+    endif()
+endforeach()

@@ -144,9 +144,10 @@ int RunCheck(const std::vector<std::string>& args) {
     CheckSettings settings;
     settings.decoys = std::move(options.decoys);
     if (options.render) {
-        const std::string browser = FindBrowser();
+        std::string whyNone;
+        const std::string browser = FindBrowser(whyNone);
         if (browser.empty())
-            return Refuse(command, "--render needs Debian's chromium package");
+            return Refuse(command, "--render " + whyNone);
         settings.renderer = std::make_unique<PageRenderer>(
             browser, paths, std::chrono::seconds(options.timeout != 0 ? options.timeout : 10));
         std::string reason;

@@ -78,7 +78,8 @@ void GumboMemory::Release(void* self, void* pointer) {
     if (pointer == nullptr)
         return;
     auto* memory = static_cast<GumboMemory*>(self);
-    const std::uint64_t slots = HeaderOf(pointer);
+    // At most the number of slot sizes: fits any size_t, 32-bit builds included.
+    const auto slots = static_cast<std::size_t>(HeaderOf(pointer));
     if (slots != 0) {
         std::memcpy(pointer, &memory->released_[slots], sizeof(void*));
         memory->released_[slots] = pointer;

@@ -28,6 +28,11 @@ private:
     std::string path_;
 };
 
+// The Chromium-based browser to render with: the one the environment variable MIREVOX_BROWSER
+// names, or else one installed where the platform's packages put it. Empty with `whyNone` set
+// (saying how to name one) when there is none.
+std::string FindBrowser(std::string& whyNone);
+
 // How the browser keeps its sandbox: as root Chromium refuses to start sandboxed, so it runs as
 // an unprivileged account. `available` false means the sandbox has to be off and `why` says so.
 struct SandboxUser {

@@ -104,6 +104,21 @@ bool LookUpAccount(const std::string& name, uid_t& uid, gid_t& gid) {
 
 } // namespace
 
+std::string FindBrowser(std::string& whyNone) {
+    const char* named = std::getenv("MIREVOX_BROWSER");
+    if (named != nullptr && *named != '\0') {
+        if (::access(named, X_OK) == 0)
+            return named;
+        whyNone = std::string("MIREVOX_BROWSER names ") + named + ", which is no program";
+        return {};
+    }
+    for (const char* candidate : {"/usr/bin/chromium", "/usr/bin/chromium-browser"})
+        if (::access(candidate, X_OK) == 0)
+            return candidate;
+    whyNone = "needs Debian's chromium package, or MIREVOX_BROWSER set to a Chromium-based browser";
+    return {};
+}
+
 SandboxUser FindSandboxUser() {
     SandboxUser user;
     if (::geteuid() != 0)

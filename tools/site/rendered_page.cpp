@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -45,13 +44,6 @@ std::string UrlPath(const fs::path& relative) {
 }
 
 } // namespace
-
-std::string FindBrowser() {
-    for (const char* candidate : {"/usr/bin/chromium", "/usr/bin/chromium-browser"})
-        if (::access(candidate, X_OK) == 0)
-            return candidate;
-    return {};
-}
 
 PageRenderer::PageRenderer(std::string browser, std::vector<std::string> sitePaths,
                            std::chrono::seconds timeout)

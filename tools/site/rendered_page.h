@@ -11,9 +11,6 @@
 #include <string>
 #include <vector>
 
-// The path of the browser to use, empty when none is installed.
-std::string FindBrowser();
-
 struct RenderedPage {
     bool rendered = false;
     bool timedOut = false;

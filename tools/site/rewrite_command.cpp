@@ -44,7 +44,7 @@ bool RewriteFile(const SitePage& file, const RewriteSettings& settings, Totals& 
     const std::string& path = file.path;
     std::string bytes;
     std::string reason;
-    struct stat asRead {};
+    PageState asRead{};
     if (!ReadWholeFile(file.realPath, bytes, reason, &asRead)) {
         Complain("cannot read " + path + ": " + reason);
         return false;

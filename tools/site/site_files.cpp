@@ -53,7 +53,7 @@ bool SameTime(const timespec& a, const timespec& b) {
 
 // The file is still the one read, unchanged: a write, a truncation, a new ACL or owner, or
 // another file renamed into its place all show here.
-bool Unchanged(const struct stat& now, const struct stat& asRead) {
+bool Unchanged(const struct stat& now, const PageState& asRead) {
     return S_ISREG(now.st_mode) && now.st_dev == asRead.st_dev && now.st_ino == asRead.st_ino &&
            now.st_size == asRead.st_size && SameTime(now.st_mtim, asRead.st_mtim) &&
            SameTime(now.st_ctim, asRead.st_ctim);
@@ -80,7 +80,7 @@ int OpenFolderWithoutLinks(const fs::path& folder) {
 } // namespace
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason,
-                   struct stat* asRead) {
+                   PageState* asRead) {
     const Descriptor fd(
         ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat info {};
@@ -112,7 +112,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& rea
     return true;
 }
 
-std::string WhyNotWritable(const struct stat& asRead) {
+std::string WhyNotWritable(const PageState& asRead) {
     // From the mode, not from access(): root may write anything, yet a page its owner made
     // read-only is meant to stay as it is.
     if ((asRead.st_mode & S_IWUSR) == 0)
@@ -125,8 +125,8 @@ std::string WhyNotWritable(const struct stat& asRead) {
     return {};
 }
 
-bool WriteFileSafely(const std::string& realPath, const struct stat& asRead,
-                     const std::string& bytes, const WriteSettings& settings, std::string& reason) {
+bool WriteFileSafely(const std::string& realPath, const PageState& asRead, const std::string& bytes,
+                     const WriteSettings& settings, std::string& reason) {
     reason = WhyNotWritable(asRead);
     if (!reason.empty())
         return false;

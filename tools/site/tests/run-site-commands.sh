@@ -3,11 +3,17 @@
 # against the expected ones in fixture/expected, the pages against fixture/golden-classic and
 # fixture/golden-modern.
 # With MIREVOX_UPDATE_GOLDEN=1 it writes the expected files and golden pages instead.
-# Usage: run-site-commands.sh TOOL FIXTURE-DIR WORK-DIR
+# Usage: run-site-commands.sh TOOL FIXTURE-DIR WORK-DIR [EMULATOR]
+# With an emulator (Wine) the Windows tool runs the same cases, with the same expected files and
+# golden pages, except those it cannot meet there: Wine shows a Unix symbolic link as a plain
+# folder, so the link cases compare with the native tool's outputs for the site without the
+# link (expected/without-link); no browser runs under Wine, so --render must say that none is
+# found; file modes and privileges are the native file-system cases'.
 set -u
 tool=$1
 fixture=$2
 work=$3
+emulator=${4:-}
 expected=$fixture/expected
 failures=0
 
@@ -16,21 +22,34 @@ fail() {
     failures=$((failures + 1))
 }
 
+# tool ARGS...: the tool, through the emulator if there is one.
+tool() {
+    $emulator "$tool" "$@"
+}
+
 # run NAME EXIT-CODE ARGS...: runs the tool in the work folder, compares its exit code and its
-# standard output with expected/NAME.txt.
+# standard output with NAME.txt in $into (expected/ unless set). The Windows tool names the
+# pages it finds as Windows shows them, with backslashes; the expected files, with slashes,
+# serve both once the separators are the same.
 run() {
     name=$1
     want=$2
     shift 2
-    (cd "$work" && "$tool" "$@") >"$work/$name.out" 2>"$work/$name.err"
+    (cd "$work" && tool "$@") >"$work/$name.out" 2>"$work/$name.err"
     got=$?
     [ "$got" = "$want" ] || fail "$name: exit code $got, expected $want; stderr: $(cat "$work/$name.err")"
-    if [ "${MIREVOX_UPDATE_GOLDEN:-}" = 1 ]; then
-        cp "$work/$name.out" "$expected/$name.txt"
-    elif ! cmp -s "$work/$name.out" "$expected/$name.txt"; then
-        fail "$name: output differs from $expected/$name.txt:"
-        diff "$expected/$name.txt" "$work/$name.out" >&2
+    if [ -n "$emulator" ]; then
+        tr '\\' / <"$work/$name.out" >"$work/$name.slashes" && mv "$work/$name.slashes" "$work/$name.out"
     fi
+    into=${into:-$expected}
+    if [ "${MIREVOX_UPDATE_GOLDEN:-}" = 1 ]; then
+        mkdir -p "$into"
+        cp "$work/$name.out" "$into/$name.txt"
+    elif ! cmp -s "$work/$name.out" "$into/$name.txt"; then
+        fail "$name: output differs from $into/$name.txt:"
+        diff "$into/$name.txt" "$work/$name.out" >&2
+    fi
+    into=
 }
 
 same_tree() {
@@ -39,29 +58,43 @@ same_tree() {
 
 rm -rf "$work"
 mkdir -p "$work" "$expected"
-cp -R "$fixture/site" "$work/site"
 # A symlinked folder inside the site that leads out of it: check reads it, as a web server
 # follows it; rewrite leaves it alone and says so.
 mkdir -p "$work/outside"
 printf '<a href="mailto:outside@mirevox-fixture.net">x</a>\n' >"$work/outside/o.html"
-ln -s ../outside "$work/site/linked"
 
-run check-before 1 check site
-run rewrite-dry-run 0 rewrite --dry-run site
-rm "$work/site/linked"
-same_tree "$fixture/site" "$work/site" "--dry-run changed the site"
-ln -s ../outside "$work/site/linked"
-run rewrite 0 rewrite site
-run rewrite-again 0 rewrite site
-run check-after 1 check site
-rm "$work/site/linked"
-if [ "${MIREVOX_UPDATE_GOLDEN:-}" = 1 ]; then
-    rm -rf "$fixture/golden-classic"
-    cp -R "$work/site" "$fixture/golden-classic"
-else
-    same_tree "$fixture/golden-classic" "$work/site" "rewritten site differs from golden-classic"
-fi
-ls -A "$work/site" | grep -q mirevox && fail "a temporary file was left behind"
+# link_out yes|no: the link out of the site, or none.
+link_out() {
+    if [ "$1" = yes ]; then
+        ln -s ../outside "$work/site/linked"
+    fi
+}
+
+# rewrite_and_check LINKED EXPECTED-DIR: the site rewritten and checked, with the link out of it
+# or without.
+rewrite_and_check() {
+    rm -rf "$work/site"
+    cp -R "$fixture/site" "$work/site"
+    link_out "$1"
+    into=$2 run check-before 1 check site
+    into=$2 run rewrite-dry-run 0 rewrite --dry-run site
+    rm -f "$work/site/linked"
+    same_tree "$fixture/site" "$work/site" "--dry-run changed the site"
+    link_out "$1"
+    into=$2 run rewrite 0 rewrite site
+    into=$2 run rewrite-again 0 rewrite site
+    into=$2 run check-after 1 check site
+    rm -f "$work/site/linked"
+    if [ "${MIREVOX_UPDATE_GOLDEN:-}" = 1 ]; then
+        rm -rf "$fixture/golden-classic"
+        cp -R "$work/site" "$fixture/golden-classic"
+    else
+        same_tree "$fixture/golden-classic" "$work/site" "rewritten site differs from golden-classic"
+    fi
+    ls -A "$work/site" | grep -q mirevox && fail "a temporary file was left behind"
+}
+[ -z "$emulator" ] && rewrite_and_check yes "$expected"
+rewrite_and_check no "$expected/without-link"
 
 # The modern style: what harvesters found in the rewritten anchors is gone.
 rm -rf "$work/site"
@@ -105,7 +138,27 @@ cp -R "$fixture/harvest" "$work/harvest"
 run check-harvest 1 check harvest
 # What the page's scripts write, as the browser leaves the page (Debian's chromium).
 cp -R "$fixture/render" "$work/render"
-run check-render 1 check --render render
+if [ -z "$emulator" ]; then
+    run check-render 1 check --render render
+    # A browser named that is not there is said so, and nothing else is tried.
+    (cd "$work" && MIREVOX_BROWSER=/nowhere/chromium tool check --render render) >/dev/null 2>"$work/no-browser.err"
+    got=$?
+    [ "$got" = 2 ] || fail "named browser missing: exit code $got, expected 2"
+    grep -q '^mirevox-link: check: --render MIREVOX_BROWSER names /nowhere/chromium, which is no program' "$work/no-browser.err" ||
+        fail "named browser missing not reported: $(cat "$work/no-browser.err")"
+else
+    # No browser under Wine: said so, with how to name one, as a usage error.
+    (cd "$work" && MIREVOX_BROWSER= tool check --render render) >/dev/null 2>"$work/no-browser.err"
+    got=$?
+    [ "$got" = 2 ] || fail "no browser: exit code $got, expected 2"
+    grep -q "^mirevox-link: check: --render found neither Chrome nor Edge .*; set MIREVOX_BROWSER to the path of chrome.exe or msedge.exe" "$work/no-browser.err" ||
+        fail "no browser not reported: $(cat "$work/no-browser.err")"
+    (cd "$work" && MIREVOX_BROWSER='C:\nowhere\chrome.exe' tool check --render render) >/dev/null 2>"$work/no-browser.err"
+    got=$?
+    [ "$got" = 2 ] || fail "named browser missing: exit code $got, expected 2"
+    grep -q 'MIREVOX_BROWSER names C:.nowhere.chrome.exe, which is no file' "$work/no-browser.err" ||
+        fail "named browser missing not reported: $(cat "$work/no-browser.err")"
+fi
 run check-missing 2 check site/none.html
 run rewrite-missing 1 rewrite site/none.html
 run rewrite-usage 2 rewrite --colour=red site
@@ -117,17 +170,22 @@ run check-usage 2 check --decoy site
 rm -rf "$work/site"
 cp -R "$fixture/site" "$work/site"
 chmod 444 "$work/site/index.html"
-(cd "$work" && "$tool" rewrite site) >"$work/read-only.out" 2>"$work/read-only.err"
+# Wine shows a file without write permission as one with the read-only attribute.
+(cd "$work" && tool rewrite site) >"$work/read-only.out" 2>"$work/read-only.raw"
 got=$?
+tr -d '\r' <"$work/read-only.raw" | tr '\\' / >"$work/read-only.err"
 [ "$got" = 1 ] || fail "read-only page: exit code $got, expected 1"
-grep -q "^mirevox-link: cannot write site/index.html: read-only (its owner has no write permission)$" "$work/read-only.err" ||
+why="its owner has no write permission"
+[ -n "$emulator" ] && why="its read-only attribute is set"
+grep -q "^mirevox-link: cannot write site/index.html: read-only ($why)$" "$work/read-only.err" ||
     fail "read-only page not reported: $(cat "$work/read-only.err")"
 cmp -s "$fixture/site/index.html" "$work/site/index.html" || fail "read-only page was changed"
 cmp -s "$fixture/golden-classic/crlf.htm" "$work/site/crlf.htm" || fail "other pages not done"
 ls -A "$work/site" | grep -q mirevox && fail "a temporary file was left behind"
 
 # A page that cannot be read is reported and kept; rewrite does the other pages and gives 1,
-# check gives 2.
+# check gives 2. (Natively: Wine as root reads every file.)
+if [ -z "$emulator" ]; then
 rm -rf "$work/site"
 cp -R "$fixture/site" "$work/site"
 chmod 000 "$work/site/sub/plain.html"
@@ -148,6 +206,7 @@ got=$?
 grep -q "^mirevox-link: cannot read site/sub/plain.html: Permission denied$" "$work/unreadable.err" ||
     fail "unreadable page not reported by check: $(cat "$work/unreadable.err")"
 chmod 644 "$work/site/sub/plain.html"
+fi
 
 # The progress line: none for 300 files, a line each tenth of the way for more.
 mkdir -p "$work/many"
@@ -156,10 +215,10 @@ while [ "$i" -lt 300 ]; do
     printf '<p>%s</p>\n' "$i" >"$work/many/p$i.html"
     i=$((i + 1))
 done
-(cd "$work" && "$tool" rewrite --dry-run many) >/dev/null 2>"$work/progress-300.err"
+(cd "$work" && tool rewrite --dry-run many) 2>&1 >/dev/null | tr -d '\r' >"$work/progress-300.err"
 [ -s "$work/progress-300.err" ] && fail "progress shown for 300 files"
 printf '<p>one more</p>\n' >"$work/many/last.html"
-(cd "$work" && "$tool" rewrite --dry-run many) >/dev/null 2>"$work/progress-301.err"
+(cd "$work" && tool rewrite --dry-run many) 2>&1 >/dev/null | tr -d '\r' >"$work/progress-301.err"
 [ "$(wc -l <"$work/progress-301.err")" = 10 ] && [ "$(tail -1 "$work/progress-301.err")" = "mirevox-link: 301 of 301 files" ] ||
     fail "progress for 301 files: $(cat "$work/progress-301.err")"
 

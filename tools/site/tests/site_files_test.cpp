@@ -94,7 +94,7 @@ TEST_F(SiteFiles, SafeWriteReplacesKeepsPermissionsAndLeavesNoTemporaryFile) {
     ASSERT_EQ(::chmod(page.c_str(), 0640), 0);
     std::string reason;
     std::string bytes;
-    struct stat asRead {};
+    PageState asRead{};
     ASSERT_TRUE(ReadWholeFile(page.string(), bytes, reason, &asRead));
     ASSERT_TRUE(WriteFileSafely(page.string(), asRead, std::string("new\0\r\n", 6), {}, reason))
         << reason;
@@ -176,7 +176,7 @@ TEST_P(SafeWriteRefuses, AndLeavesThePage) {
     std::ofstream(page) << "old";
     GetParam().beforeReading(page);
     std::string bytes, reason;
-    struct stat asRead {};
+    PageState asRead{};
     ASSERT_TRUE(ReadWholeFile(page.string(), bytes, reason, &asRead));
     GetParam().afterReading(page);
     const std::string listing = Listing(folder);
