@@ -1,5 +1,6 @@
 #include "address_finders.h"
 #include "command_options.h"
+#include "ordered_work.h"
 #include "rendered_page.h"
 #include "rewrite_page.h"
 #include "site_commands.h"
@@ -10,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -61,7 +63,7 @@ bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& coun
     std::string bytes;
     std::string reason;
     if (!ReadWholeFile(page.realPath, bytes, reason)) {
-        std::fprintf(stderr, "mirevox-link: cannot read %s: %s\n", path.c_str(), reason.c_str());
+        PrintError("mirevox-link: cannot read %s: %s\n", path.c_str(), reason.c_str());
         return false;
     }
     // Read as the browser reads it, so that every address is reported in UTF-8. A page that
@@ -136,10 +138,20 @@ int RunCheck(const std::vector<std::string>& args) {
     }
 
     Counts counts;
-    // Links are followed wherever they lead, as a web server follows them.
-    const bool readable = ForEachPage(line.paths, LinkReach::Anywhere, [&](const SitePage& page) {
-        return CheckFile(settings, page, counts);
-    });
+    std::mutex countsMutex;
+    // Links are followed wherever they lead, as a web server follows them. The one browser
+    // renders one page at a time.
+    const unsigned workers = settings.renderer ? 1 : WorkersForThisMachine();
+    const bool readable =
+        ForEachPage(line.paths, LinkReach::Anywhere, workers, [&](const SitePage& page) {
+            Counts pageCounts;
+            const bool fine = CheckFile(settings, page, pageCounts);
+            std::lock_guard<std::mutex> lock(countsMutex);
+            counts.read += pageCounts.read;
+            counts.found += pageCounts.found;
+            counts.decoys += pageCounts.decoys;
+            return fine;
+        });
     PrintOut("%zu files read, %zu addresses found, %zu decoys\n", counts.read, counts.found,
              counts.decoys);
     return !readable ? 2 : counts.found > 0 ? 1 : 0;

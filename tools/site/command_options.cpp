@@ -1,5 +1,6 @@
 #include "command_options.h"
 
+#include "ordered_work.h"
 #include "output.h"
 #include "progress_line.h"
 
@@ -25,20 +26,36 @@ CommandLine SplitCommandLine(const std::vector<std::string>& args) {
     return line;
 }
 
-void PrintOut(const char* format, ...) {
-    std::va_list args;
-    va_start(args, format);
+namespace {
+
+std::string Formatted(const char* format, std::va_list args) {
     std::va_list again;
     va_copy(again, args);
     const int size = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
+    std::string text;
     if (size > 0) {
-        std::string text(static_cast<std::size_t>(size) + 1, '\0');
+        text.resize(static_cast<std::size_t>(size) + 1);
         std::vsnprintf(text.data(), text.size(), format, again);
         text.pop_back();
-        WriteOut(text);
     }
     va_end(again);
+    return text;
+}
+
+} // namespace
+
+void PrintOut(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    WriteOut(Formatted(format, args));
+    va_end(args);
+}
+
+void PrintError(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    WriteError(Formatted(format, args));
+    va_end(args);
 }
 
 int UsageError(const std::string& message, const char* usage) {
@@ -46,7 +63,7 @@ int UsageError(const std::string& message, const char* usage) {
     return 2;
 }
 
-bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach,
+bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigned workers,
                  const std::function<bool(const SitePage&)>& work) {
     const HtmlFileList list = ListHtmlFiles(paths, reach);
     bool ok = true;
@@ -58,10 +75,10 @@ bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach,
     for (const PathProblem& link : list.leftAlone)
         PrintOut("%s: left alone: %s\n", link.path.c_str(), link.reason.c_str());
     ProgressLine progress(list.files.size());
-    for (std::size_t i = 0; i < list.files.size(); ++i) {
-        ok = work(list.files[i]) && ok;
-        progress.Done(i + 1);
-    }
+    ok = WorkInOrder(
+             list.files.size(), workers, [&](std::size_t i) { return work(list.files[i]); },
+             [&](std::size_t i) { progress.Done(i + 1); }) &&
+         ok;
     progress.Finish();
     return ok;
 }

@@ -16,15 +16,18 @@ struct CommandLine {
 // Splits `args` into options and paths; an argument "--name=value" gives {"--name", "value"}.
 CommandLine SplitCommandLine(const std::vector<std::string>& args);
 
-// printf to standard output, through the program's one writer of it.
+// printf to standard output and standard error, through the program's one writer of each.
 void PrintOut(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void PrintError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Prints "mirevox-link: MESSAGE" and the usage to standard error; returns 2.
 int UsageError(const std::string& message, const char* usage);
 
 // Walks `paths` for pages, following links as far as `reach` allows, and calls `work` on each
-// with a progress line for long runs. Paths that cannot be read are reported on standard error
+// with a progress line for long runs. Pages are worked on by `workers` threads at once (see
+// WorkInOrder: `work` must be safe to call side by side), their output kept in order. Paths that
+// cannot be read are reported on standard error
 // ("cannot read PATH: REASON"), links not followed on standard output ("PATH: left alone:
 // REASON"). False when a path could not be read or `work` failed.
-bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach,
+bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigned workers,
                  const std::function<bool(const SitePage&)>& work);

@@ -1,4 +1,5 @@
 #include "command_options.h"
+#include "ordered_work.h"
 #include "rewrite_page.h"
 #include "site_commands.h"
 #include "site_files.h"
@@ -7,6 +8,7 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -23,6 +25,15 @@ struct Totals {
     std::size_t read = 0, changed = 0, links = 0;
     std::map<std::string, std::size_t> leftAlone; // by reason
     std::size_t leftAloneCount = 0;
+
+    void Add(const Totals& page) {
+        read += page.read;
+        changed += page.changed;
+        links += page.links;
+        for (const auto& [reason, count] : page.leftAlone)
+            leftAlone[reason] += count;
+        leftAloneCount += page.leftAloneCount;
+    }
 };
 
 void PrintSummary(const Totals& totals, bool dryRun) {
@@ -50,7 +61,7 @@ bool RewriteFile(const SitePage& file, const RewriteSettings& settings, Totals& 
     std::string reason;
     struct stat asRead {};
     if (!ReadWholeFile(file.realPath, bytes, reason, &asRead)) {
-        std::fprintf(stderr, "mirevox-link: cannot read %s: %s\n", path.c_str(), reason.c_str());
+        PrintError("mirevox-link: cannot read %s: %s\n", path.c_str(), reason.c_str());
         return false;
     }
     ++totals.read;
@@ -71,7 +82,7 @@ bool RewriteFile(const SitePage& file, const RewriteSettings& settings, Totals& 
     reason = WhyNotWritable(asRead);
     if (!reason.empty() ||
         (!dryRun && !WriteFileSafely(file.realPath, asRead, page.content, settings.file, reason))) {
-        std::fprintf(stderr, "mirevox-link: cannot write %s: %s\n", path.c_str(), reason.c_str());
+        PrintError("mirevox-link: cannot write %s: %s\n", path.c_str(), reason.c_str());
         return false;
     }
     ++totals.changed;
@@ -114,9 +125,15 @@ int RunRewrite(const std::vector<std::string>& args) {
     }
 
     Totals totals;
-    const bool ok = ForEachPage(line.paths, LinkReach::InsideGivenPaths, [&](const SitePage& page) {
-        return RewriteFile(page, settings, totals);
-    });
+    std::mutex totalsMutex;
+    const bool ok = ForEachPage(line.paths, LinkReach::InsideGivenPaths, WorkersForThisMachine(),
+                                [&](const SitePage& page) {
+                                    Totals pageTotals;
+                                    const bool fine = RewriteFile(page, settings, pageTotals);
+                                    std::lock_guard<std::mutex> lock(totalsMutex);
+                                    totals.Add(pageTotals);
+                                    return fine;
+                                });
     PrintSummary(totals, settings.dryRun);
     return ok ? 0 : 1;
 }
