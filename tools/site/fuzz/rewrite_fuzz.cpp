@@ -173,8 +173,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PageRewrite again = RewritePage(rewrite.content, options);
     Require(again.rewritten == 0, "a second rewrite changed the page");
 
-    PageCharset charset = PageCharset::Utf8;
-    if (ByteOrderMark(page, charset) == 0 && PageTextAsUtf8(page) == page)
+    std::string text;
+    std::string reason;
+    if (SniffEncoding(page).markLength == 0 && PageTextAsUtf8(page, text, reason) && text == page)
         CheckRewrite(page, rewrite);
     return 0;
 }
