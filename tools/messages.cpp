@@ -1,11 +1,13 @@
 #include "messages.h"
 
-#include <cstdio>
+#include "output.h"
 
 namespace {
 
+// Through the one writer of standard error, so that a page worked on beside others reports in
+// its turn.
 void Write(const char* before, const std::string& message, const char* after) {
-    std::fprintf(stderr, "%smirevox-link: %s%s", before, message.c_str(), after);
+    WriteError(std::string(before) + "mirevox-link: " + message + after);
 }
 
 } // namespace

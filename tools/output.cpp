@@ -8,6 +8,7 @@
 namespace {
 
 int firstFailure = 0;
+thread_local HeldOutput* held = nullptr;
 
 void NoteFailure() {
     if (firstFailure == 0)
@@ -17,6 +18,10 @@ void NoteFailure() {
 } // namespace
 
 void WriteOut(std::string_view bytes) {
+    if (held != nullptr) {
+        held->Append(false, bytes);
+        return;
+    }
     errno = 0;
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size())
         NoteFailure();
@@ -36,6 +41,34 @@ void PrintOut(const char* format, ...) {
         WriteOut(text);
     }
     va_end(again);
+}
+
+void WriteError(std::string_view bytes) {
+    if (held != nullptr)
+        held->Append(true, bytes);
+    else
+        std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+}
+
+void HeldOutput::Hold() {
+    held = this;
+}
+
+void HeldOutput::Append(bool error, std::string_view bytes) {
+    if (!parts_.empty() && parts_.back().first == error)
+        parts_.back().second += bytes;
+    else
+        parts_.emplace_back(error, std::string(bytes));
+}
+
+void HeldOutput::Unhold() {
+    held = nullptr;
+}
+
+void HeldOutput::Release() {
+    for (const auto& [error, bytes] : parts_)
+        (error ? WriteError : WriteOut)(bytes);
+    parts_.clear();
 }
 
 std::optional<std::string> OutputFailure() {

@@ -2,6 +2,7 @@
 #include "command_line.h"
 #include "for_each_page.h"
 #include "messages.h"
+#include "ordered_work.h"
 #include "output.h"
 #include "rendered_page.h"
 #include "rewrite_page.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -158,10 +160,20 @@ int RunCheck(const std::vector<std::string>& args) {
     }
 
     Counts counts;
-    // Links are followed wherever they lead, as a web server follows them.
-    const bool readable = ForEachPage(paths, LinkReach::Anywhere, [&](const SitePage& page) {
-        return CheckFile(settings, page, counts);
-    });
+    std::mutex countsMutex;
+    // Links are followed wherever they lead, as a web server follows them. The one browser
+    // renders one page at a time.
+    const unsigned workers = settings.renderer ? 1 : WorkersForThisMachine();
+    const bool readable =
+        ForEachPage(paths, LinkReach::Anywhere, workers, [&](const SitePage& page) {
+            Counts pageCounts;
+            const bool fine = CheckFile(settings, page, pageCounts);
+            std::lock_guard<std::mutex> lock(countsMutex);
+            counts.read += pageCounts.read;
+            counts.found += pageCounts.found;
+            counts.decoys += pageCounts.decoys;
+            return fine;
+        });
     PrintOut("%zu files read, %zu addresses found, %zu decoys\n", counts.read, counts.found,
              counts.decoys);
     return !readable ? 2 : counts.found > 0 ? 1 : 0;

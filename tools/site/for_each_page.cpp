@@ -1,10 +1,11 @@
 #include "for_each_page.h"
 
 #include "messages.h"
+#include "ordered_work.h"
 #include "output.h"
 #include "progress_line.h"
 
-bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach,
+bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigned workers,
                  const std::function<bool(const SitePage&)>& work) {
     const HtmlFileList list = ListHtmlFiles(paths, reach);
     bool ok = true;
@@ -15,10 +16,10 @@ bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach,
     for (const PathProblem& link : list.leftAlone)
         PrintOut("%s: left alone: %s\n", link.path.c_str(), link.reason.c_str());
     ProgressLine progress(list.files.size());
-    for (std::size_t i = 0; i < list.files.size(); ++i) {
-        ok = work(list.files[i]) && ok;
-        progress.Done(i + 1);
-    }
+    ok = WorkInOrder(
+             list.files.size(), workers, [&](std::size_t i) { return work(list.files[i]); },
+             [&](std::size_t i) { progress.Done(i + 1); }) &&
+         ok;
     progress.Finish();
     return ok;
 }

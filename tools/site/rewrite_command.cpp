@@ -1,6 +1,7 @@
 #include "command_line.h"
 #include "for_each_page.h"
 #include "messages.h"
+#include "ordered_work.h"
 #include "output.h"
 #include "rewrite_page.h"
 #include "site_commands.h"
@@ -10,6 +11,7 @@
 #include "text/utf8.h"
 
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +21,15 @@ struct Totals {
     std::size_t read = 0, changed = 0, links = 0;
     std::map<std::string, std::size_t> leftAlone; // by reason
     std::size_t leftAloneCount = 0;
+
+    void Add(const Totals& page) {
+        read += page.read;
+        changed += page.changed;
+        links += page.links;
+        for (const auto& [reason, count] : page.leftAlone)
+            leftAlone[reason] += count;
+        leftAloneCount += page.leftAloneCount;
+    }
 };
 
 void PrintSummary(const Totals& totals, bool dryRun) {
@@ -117,9 +128,15 @@ int RunRewrite(const std::vector<std::string>& args) {
     }
 
     Totals totals;
-    const bool ok = ForEachPage(paths, LinkReach::InsideGivenPaths, [&](const SitePage& page) {
-        return RewriteFile(page, settings, totals);
-    });
+    std::mutex totalsMutex;
+    const bool ok = ForEachPage(paths, LinkReach::InsideGivenPaths, WorkersForThisMachine(),
+                                [&](const SitePage& page) {
+                                    Totals pageTotals;
+                                    const bool fine = RewriteFile(page, settings, pageTotals);
+                                    std::lock_guard<std::mutex> lock(totalsMutex);
+                                    totals.Add(pageTotals);
+                                    return fine;
+                                });
     PrintSummary(totals, settings.dryRun);
     return ok ? 0 : 1;
 }

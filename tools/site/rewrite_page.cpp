@@ -3,6 +3,7 @@
 #include "html_anchors.h"
 #include "linkcode/linkcode.h"
 #include "linkcode/modern.h"
+#include "mail_link_scan.h"
 #include "page_charset.h"
 #include "page_tree.h"
 #include "splice.h"
@@ -14,6 +15,11 @@
 
 namespace {
 
+// The encodings whose ASCII bytes are the ASCII characters they spell, and that are rewritten.
+bool ReadAsItself(const Encoding* encoding) {
+    return encoding == &Utf8Encoding() || encoding == &Windows1252Encoding();
+}
+
 // The page as the parser reads it, and how its offsets lead back to the page's own bytes.
 struct ParsedPage {
     EncodingDecision decision;
@@ -23,9 +29,7 @@ struct ParsedPage {
     std::string decoded;          // the UTF-8 text parsed, for pages in other encodings
     PageScan scan;
 
-    bool Rewritable() const {
-        return decision.encoding == &Utf8Encoding() || decision.encoding == &Windows1252Encoding();
-    }
+    bool Rewritable() const { return ReadAsItself(decision.encoding); }
     std::string_view Parsed() const {
         if (view)
             return view->Text();
@@ -44,8 +48,9 @@ struct ParsedPage {
     }
 };
 
-// Parses the page's bytes read in `encoding`; false with the reason when they cannot be read.
-bool ScanAs(const Encoding& encoding, ParsedPage& page, std::string& reason) {
+// Parses the page's bytes read in `encoding` (only reads them unless `parse`); false with the
+// reason when they cannot be read.
+bool ScanAs(const Encoding& encoding, ParsedPage& page, std::string& reason, bool parse = true) {
     page.view.reset();
     page.decoded.clear();
     if (&encoding == &Windows1252Encoding())
@@ -53,6 +58,8 @@ bool ScanAs(const Encoding& encoding, ParsedPage& page, std::string& reason) {
     else if (&encoding != &Utf8Encoding() &&
              !DecodeAsUtf8(page.bytes, encoding, page.decoded, reason))
         return false;
+    if (!parse)
+        return true;
     page.scan = ScanPage(page.view                      ? std::string_view(page.view->Text())
                          : &encoding == &Utf8Encoding() ? page.bytes
                                                         : std::string_view(page.decoded));
@@ -61,11 +68,18 @@ bool ScanAs(const Encoding& encoding, ParsedPage& page, std::string& reason) {
 
 // Reads the page in the encoding a browser decides, the change a `<meta>` the tree builder meets
 // makes included (the browser then reads the page again). The reason when it cannot be read.
-std::string ParsePage(std::string_view file, ParsedPage& page) {
+// Without `treeNeeded`, a page whose ASCII bytes are its ASCII characters and that has no
+// `<meta>` for the tree builder to meet is only read, in the encoding sniffed.
+std::string ParsePage(std::string_view file, ParsedPage& page, bool treeNeeded = true) {
     const SniffedEncoding sniffed = SniffEncoding(file);
     page.markLength = sniffed.markLength;
     page.bytes = file.substr(page.markLength);
     std::string reason;
+    if (!treeNeeded && ReadAsItself(sniffed.encoding) && !MayHoldTag(page.bytes, "meta")) {
+        page.decision = DecideEncoding(sniffed, nullptr);
+        ScanAs(*sniffed.encoding, page, reason, false); // cannot fail in these two encodings
+        return {};
+    }
     if (!ScanAs(*sniffed.encoding, page, reason))
         return reason;
     page.decision = DecideEncoding(sniffed, page.scan.metaEncoding);
@@ -79,9 +93,10 @@ std::string ParsePage(std::string_view file, ParsedPage& page) {
 // (a `<meta>` pushed out of the first 1024 bytes, or one taken away with an anchor's content).
 // Tree building runs in the order of the bytes: when the sniffing finds what it found before and
 // the `<meta>` that decided lies before the first change, the decision stands without a second
-// parse.
-std::string EncodingMoved(const ParsedPage& before, std::size_t firstChange,
-                          std::string_view after) {
+// parse. Nor does it when no `<meta>` decided before and none can stand after: the sniffing
+// decides both times.
+std::string EncodingMoved(const ParsedPage& before, std::size_t firstChange, std::string_view after,
+                          bool shortcuts) {
     const EncodingDecision& decision = before.decision;
     const SniffedEncoding sniffed = SniffEncoding(after);
     const bool sameSniffing =
@@ -89,7 +104,8 @@ std::string EncodingMoved(const ParsedPage& before, std::size_t firstChange,
     const bool decidedBefore = decision.sniffed.source == EncodingSource::ByteOrderMark ||
                                (before.scan.metaEncoding != nullptr &&
                                 before.InFile(before.scan.metaTag).end <= firstChange);
-    if (sameSniffing && decidedBefore)
+    const bool noMetaEither = before.scan.metaEncoding == nullptr && !MayHoldTag(after, "meta");
+    if (sameSniffing && (decidedBefore || (shortcuts && noMetaEither)))
         return {};
     ParsedPage again;
     const std::string reason = ParsePage(after, again);
@@ -295,10 +311,18 @@ std::vector<Candidate> Verified(std::string_view bytes, const ParsedPage& page,
     return candidates;
 }
 
-} // namespace
+// Whether the page's result is the empty one without a tree: no mail link can stand in it, and
+// nothing else makes it unreadable (its encoding is the one sniffed, as no `<meta>` can change
+// it, and rewritten; no `<noscript>` needs reading).
+bool NeedsNoTree(std::string_view file) {
+    return ReadAsItself(SniffEncoding(file).encoding) && !MayHoldTag(file, "meta") &&
+           !MayHoldTag(file, "noscript") && !MayHoldMailto(file);
+}
 
-PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options) {
+PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options, bool shortcuts) {
     PageRewrite result;
+    if (shortcuts && NeedsNoTree(bytes))
+        return result;
     ParsedPage page;
     result.unreadable = ParsePage(bytes, page);
     if (result.unreadable.empty() && !page.Rewritable())
@@ -356,7 +380,7 @@ PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options) {
     for (const Candidate& candidate : candidates)
         replacements.push_back(candidate.replacement);
     result.unreadable =
-        EncodingMoved(page, replacements.front().begin, Splice(bytes, replacements));
+        EncodingMoved(page, replacements.front().begin, Splice(bytes, replacements), shortcuts);
     if (!result.unreadable.empty())
         return result;
     const std::vector<Candidate> verified =
@@ -372,9 +396,19 @@ PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options) {
     return result;
 }
 
+} // namespace
+
+PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options) {
+    return RewritePageAs(bytes, options, true);
+}
+
+PageRewrite RewritePageWithAllTrees(std::string_view bytes, const RewriteOptions& options) {
+    return RewritePageAs(bytes, options, false);
+}
+
 bool PageTextAsUtf8(std::string_view bytes, std::string& text, std::string& reason) {
     ParsedPage page;
-    reason = ParsePage(bytes, page);
+    reason = ParsePage(bytes, page, false);
     if (!reason.empty())
         return false;
     text.assign(page.Parsed());

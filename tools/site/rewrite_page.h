@@ -29,6 +29,10 @@ struct PageRewrite {
 
 PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options);
 
+// The same result, reached without skipping any tree where scans show it cannot matter: what
+// the fuzz target compares `RewritePage` with.
+PageRewrite RewritePageWithAllTrees(std::string_view bytes, const RewriteOptions& options);
+
 // The page's text as UTF-8, as a browser reads it: decoded from the encoding a browser decides
 // (a UTF-8 page's bytes as they are). Lines stay where they were, so findings in it name the
 // file's lines. False with the reason when this system cannot decode the page.

@@ -1,47 +1,82 @@
 #include "temporary_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/random.h>
+#include <thread>
 #include <unistd.h>
+
+struct PendingTemporary {
+    std::atomic<int> state{0};
+    int folder = -1;
+    char name[32] = {};
+};
 
 namespace {
 
 constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// What the signal handler removes: at most one file exists at a time.
-volatile sig_atomic_t pending = 0;
-int pendingFolder = -1;
-char pendingName[32];
+// What the signal handler removes: each thread writing a page has at most one file, noted in
+// a slot of its own. A slot goes free -> claimed (the file may be coming into being, with the
+// ending signals held on its thread) -> present (name noted) -> free; the handler closes every
+// free slot so that no file can start, waits for the claimed ones to settle, and removes the
+// present ones. Lock-free atomics are what a handler may touch.
+enum SlotState : int { slotFree, slotClaimed, slotPresent, slotClosed };
+PendingTemporary pending[64];
+static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void RemoveTemporaryAndEnd(int signal) {
-    if (pending != 0)
-        ::unlinkat(pendingFolder, pendingName, 0);
+extern "C" void RemoveTemporariesAndEnd(int signal) {
+    for (PendingTemporary& slot : pending) {
+        int state = slot.state.load();
+        while (state != slotClosed) {
+            if (state == slotClaimed) { // its thread is between openat and noting the name
+                ::sched_yield();
+                state = slot.state.load();
+            } else if (slot.state.compare_exchange_weak(state, slotClosed)) {
+                if (state == slotPresent)
+                    ::unlinkat(slot.folder, slot.name, 0);
+                break;
+            }
+        }
+    }
     std::signal(signal, SIG_DFL);
     std::raise(signal); // delivered when the handler returns, as if never caught
 }
 
-void InstallHandlersOnce() {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
+// A free slot claimed for this thread's next file; none once the program is ending.
+PendingTemporary* ClaimSlot() {
+    for (;;) {
+        for (PendingTemporary& slot : pending) {
+            int state = slotFree;
+            if (slot.state.compare_exchange_strong(state, slotClaimed))
+                return &slot;
+            if (state == slotClosed)
+                return nullptr;
+        }
+        std::this_thread::yield(); // more threads than slots: one ends its file soon
+    }
+}
+
+void InstallHandlers() {
     for (const int signal : endingSignals) {
         struct sigaction action {};
         // A signal ignored by whoever started us (nohup) stays ignored.
         if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
             continue;
         action = {};
-        action.sa_handler = RemoveTemporaryAndEnd;
+        action.sa_handler = RemoveTemporariesAndEnd;
         sigemptyset(&action.sa_mask);
         ::sigaction(signal, &action, nullptr);
     }
 }
 
-// Holds the ending signals while a file comes into being or goes, so that the handler never
-// sees a file that exists without its name noted or a name noted for a file already renamed.
+// Holds the ending signals on this thread while its file comes into being or goes, so that the
+// handler never waits on the thread it runs on.
 class SignalsHeld {
 public:
     SignalsHeld() {
@@ -49,11 +84,11 @@ public:
         sigemptyset(&set);
         for (const int signal : endingSignals)
             sigaddset(&set, signal);
-        ::sigprocmask(SIG_BLOCK, &set, &previous_);
+        ::pthread_sigmask(SIG_BLOCK, &set, &previous_);
     }
     ~SignalsHeld() {
         const int error = errno;
-        ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+        ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
         errno = error;
     }
     SignalsHeld(const SignalsHeld&) = delete;
@@ -67,7 +102,7 @@ std::string RandomName() {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     unsigned char random[6] = {};
     if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-        static unsigned counter = 0;
+        static std::atomic<unsigned> counter{0};
         const unsigned seed = static_cast<unsigned>(::getpid()) * 2654435761u + ++counter;
         std::memcpy(random, &seed, sizeof seed);
     }
@@ -80,19 +115,30 @@ std::string RandomName() {
 } // namespace
 
 TemporaryFile::TemporaryFile(int folder) : folder_(folder) {
-    InstallHandlersOnce();
+    static const bool installed = (InstallHandlers(), true); // once, whichever thread is first
+    (void)installed;
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         name_ = RandomName();
         SignalsHeld held;
+        slot_ = ClaimSlot();
+        if (slot_ == nullptr) {
+            errno = EINTR;
+            break;
+        }
         fd_ = ::openat(folder, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                        0600);
         if (fd_ >= 0) {
-            std::memcpy(pendingName, name_.c_str(), name_.size() + 1);
-            pendingFolder = folder;
-            pending = 1;
-        } else if (errno != EEXIST) {
+            std::memcpy(slot_->name, name_.c_str(), name_.size() + 1);
+            slot_->folder = folder;
+            slot_->state.store(slotPresent);
             break;
         }
+        const int error = errno;
+        slot_->state.store(slotFree);
+        slot_ = nullptr;
+        errno = error;
+        if (error != EEXIST)
+            break;
     }
 }
 
@@ -112,6 +158,8 @@ bool TemporaryFile::RenameOver(const std::string& name) {
         ::unlinkat(folder_, name_.c_str(), 0);
         errno = error;
     }
-    pending = 0;
+    int present = slotPresent; // a closed slot stays closed: the program is ending
+    slot_->state.compare_exchange_strong(present, slotFree);
+    slot_ = nullptr;
     return renamed;
 }

@@ -1,10 +1,12 @@
-// The one temporary file a page is written to before it replaces the page: a short name of its
+// The temporary file a page is written to before it replaces the page: a short name of its
 // own in the page's folder (so a page's name of any length can be written), removed when it is
 // not renamed over the page, and also when SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the
-// program, which then ends by that signal as it would have.
+// program, which then ends by that signal as it would have. Threads may each have one at once.
 #pragma once
 
 #include <string>
+
+struct PendingTemporary;
 
 class TemporaryFile {
 public:
@@ -25,4 +27,5 @@ private:
     int folder_;
     int fd_ = -1;
     std::string name_;
+    PendingTemporary* slot_ = nullptr; // where the signal handler finds this file
 };

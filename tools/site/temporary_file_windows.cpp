@@ -2,19 +2,20 @@
 
 #include <mutex>
 #include <random>
+#include <set>
 
 namespace {
 
-// What the console handler removes: at most one file exists at a time. The handler runs on a
-// thread of its own; it takes the lock and keeps it, so that the program cannot rename the
-// file it removes while the process ends.
+// What the console handler removes: one file for each page being written side by side. The
+// handler runs on a thread of its own; it takes the lock and keeps it, so that the program
+// cannot rename a file it removes while the process ends.
 std::mutex pendingLock;
-std::wstring pending;
+std::set<std::wstring> pending;
 
 BOOL WINAPI RemoveTemporaryAndEnd(DWORD) {
     pendingLock.lock();
-    if (!pending.empty())
-        DeleteFileW(pending.c_str());
+    for (const std::wstring& path : pending)
+        DeleteFileW(path.c_str());
     return FALSE; // the next handler (the system's) ends the process
 }
 
@@ -44,7 +45,7 @@ TemporaryFile::TemporaryFile(const std::wstring& folder) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle_ != INVALID_HANDLE_VALUE) {
             path_ = path;
-            pending = path;
+            pending.insert(path);
         } else if (GetLastError() != ERROR_FILE_EXISTS) {
             break;
         }
@@ -68,7 +69,7 @@ bool TemporaryFile::ReplaceOver(const std::wstring& page) {
         DeleteFileW(path_.c_str());
         SetLastError(error);
     }
+    pending.erase(path_);
     path_.clear();
-    pending.clear();
     return replaced;
 }

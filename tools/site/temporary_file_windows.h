@@ -1,4 +1,4 @@
-// The one temporary file a page is written to before it replaces the page: a short name of its
+// The temporary file a page is written to before it replaces the page: a short name of its
 // own in the page's folder, removed when it does not replace the page, and also when Ctrl+C,
 // Ctrl+Break or the console closing ends the program.
 #pragma once

@@ -2,7 +2,8 @@
 // Checked for UTF-8 pages: every changed range is exactly one anchor from its `<a` to its own
 // `</a>`, cutting each new element back gives the page byte for byte, the new page parses to
 // the same tree outside the new elements, every mail link not rewritten is reported, and a
-// second rewrite changes nothing.
+// second rewrite changes nothing. On every page, the result equals the one reached with all
+// trees built (no byte scan deciding that a tree cannot matter).
 #include "html_anchors.h"
 #include "page_charset.h"
 #include "page_tree.h"
@@ -141,6 +142,17 @@ void CheckRewrite(std::string_view page, const PageRewrite& rewrite) {
             "the tree changed outside the rewritten anchors");
 }
 
+bool SameResult(const PageRewrite& a, const PageRewrite& b) {
+    if (a.content != b.content || a.rewritten != b.rewritten || a.unreadable != b.unreadable ||
+        a.leftAlone.size() != b.leftAlone.size())
+        return false;
+    for (std::size_t i = 0; i < a.leftAlone.size(); ++i)
+        if (a.leftAlone[i].line != b.leftAlone[i].line ||
+            a.leftAlone[i].reason != b.leftAlone[i].reason)
+            return false;
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -154,6 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0; // the decoy marks the new elements
 
     const PageRewrite rewrite = RewritePage(page, options);
+    Require(SameResult(rewrite, RewritePageWithAllTrees(page, options)),
+            "the shortcut changed the result");
     if (!rewrite.unreadable.empty() || rewrite.rewritten == 0)
         return 0;
     const PageRewrite again = RewritePage(rewrite.content, options);

@@ -1,0 +1,63 @@
+#include "mail_link_scan.h"
+#include "rewrite_page.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Each way a browser reads "mailto:" out of an attribute value, and near misses.
+TEST(MailLinkScan, FindsMailtoAsUrlParsingReadsIt) {
+    const struct {
+        const char* page;
+        bool mayHold;
+    } cases[] = {
+        {"<a href=\"mailto:a@b\">", true},
+        {"<a href=\"MaIlTo:a@b\">", true},
+        {"<a href=\"m\ta\ni\rl\tto:a@b\">", true},
+        {"<a href=\"&#109;&#x61;&#X69;&#0108;to&colon;a@b\">", true},
+        {"<a href=\"&#109ailto:a@b\">", true}, // no semicolon
+        {"<a href=\"ma&Tab;il&NewLine;to:\">", true},
+        {"<a href=\"mail&#9;to&#13;&#10;:\">", true}, // references to the dropped ones
+        {"<a href=\"&#77;AILTO&#58;\">", true},
+        {"<a href=\"&#x4D;ailto:\">", true},
+        {"<a href=\"mail to:a@b\">", false},     // a blank stays in the URL
+        {"<a href=\"mail\fto:a@b\">", false},    // so does a form feed
+        {"<a href=\"mai&shy;lto:a@b\">", false}, // a reference to another character
+        {"<a href=\"&#x6dailto:a@b\">", false},  // the hex digits go on: U+06DA
+        {"<a href=\"&Colon;mailto\">", false},   // no colon after it
+        {"<a href=\"mailto\">", false},
+        {"<a href=\"http://example.com/\">mail</a>", false},
+        {"", false},
+    };
+    for (const auto& [page, mayHold] : cases)
+        EXPECT_EQ(MayHoldMailto(page), mayHold) << page;
+}
+
+TEST(MailLinkScan, FindsStartTagsInAnyCase) {
+    EXPECT_TRUE(MayHoldTag("<p><META charset=utf-8>", "meta"));
+    EXPECT_TRUE(MayHoldTag("<NoScript>", "noscript"));
+    EXPECT_FALSE(MayHoldTag("<p>meta</p>< meta>", "meta"));
+    EXPECT_FALSE(MayHoldTag("<p>text<", "meta"));
+}
+
+// What the scans let through gives the result the trees give.
+TEST(MailLinkScan, PagesWithoutMailLinksGetTheResultOfTheFullPath) {
+    const std::string pages[] = {
+        "<p>no links</p>",
+        "<a href=\"&#109;ailto:ann@example.com\">Ann</a>",
+        "<meta charset=\"shift_jis\"><p>a page in another encoding</p>",
+        std::string("\xFF\xFE<\0p\0>\0", 8),
+        "<noscript><noscript><noscript><p>deep</p></noscript></noscript></noscript>",
+        "<a href=\"mai&#9;lto:ann@example.com\">Ann</a>",
+    };
+    for (const std::string& page : pages) {
+        const PageRewrite quick = RewritePage(page, {});
+        const PageRewrite full = RewritePageWithAllTrees(page, {});
+        EXPECT_EQ(quick.rewritten, full.rewritten) << page;
+        EXPECT_EQ(quick.unreadable, full.unreadable) << page;
+        EXPECT_EQ(quick.content, full.content) << page;
+        EXPECT_EQ(quick.leftAlone.size(), full.leftAlone.size()) << page;
+    }
+    EXPECT_EQ(RewritePage(pages[1], {}).rewritten, 1u);
+    EXPECT_NE(RewritePage(pages[2], {}).unreadable, "");
+}

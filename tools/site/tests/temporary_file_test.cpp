@@ -1,0 +1,53 @@
+#include "temporary_file.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// Threads each holding a temporary file when the program is ended by a signal: the handler,
+// whichever thread it runs on, removes them all and the program ends by that signal.
+TEST(TemporaryFile, AnEndingSignalRemovesTheTemporariesOfEveryThread) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("mirevox-temporaries-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        constexpr int threads = 5;
+        std::mutex mutex;
+        std::condition_variable made;
+        int count = 0;
+        std::vector<std::thread> holders;
+        for (int i = 0; i < threads; ++i)
+            holders.emplace_back([&] {
+                TemporaryFile file(dir);
+                std::unique_lock<std::mutex> lock(mutex);
+                count += file.Descriptor() >= 0 ? 1 : 0;
+                made.notify_all();
+                made.wait(lock, [] { return false; }); // held until the signal ends us
+            });
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            made.wait(lock, [&] { return count == threads; });
+        }
+        std::raise(SIGTERM);
+        ::_exit(3); // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(fs::is_empty(folder));
+    fs::remove_all(folder);
+}
