@@ -283,6 +283,10 @@ void Walk(std::string_view html, const GumboNode* document, TreeWalk& walk) {
                 if (inHtml)
                     at.anchor = walk.anchors.size() - 1;
             }
+            if (Written(node) && inHtml && element.tag == GUMBO_TAG_AREA) {
+                walk.anchors.push_back(AnchorOf(html, node, AnchorPlace::Area));
+                walk.closedAt.push_back(element.end_pos.offset);
+            }
             if (inHtml && (element.tag == GUMBO_TAG_HTML || element.tag == GUMBO_TAG_BODY)) {
                 for (unsigned i = 0; i < element.attributes.length; ++i)
                     walk.rootAttributes.push_back(OffsetOf(
@@ -331,7 +335,7 @@ void MarkRepairs(TreeWalk& walk) {
     std::vector<Anchor>& anchors = walk.anchors;
     std::vector<std::size_t> order; // HTML anchors on the page, by start
     for (std::size_t i = 0; i < anchors.size(); ++i)
-        if (anchors[i].place != AnchorPlace::Svg)
+        if (anchors[i].place != AnchorPlace::Svg && anchors[i].place != AnchorPlace::Area)
             order.push_back(i);
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return anchors[a].element.begin < anchors[b].element.begin;

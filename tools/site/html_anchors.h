@@ -34,6 +34,7 @@ enum class AnchorPlace {
     Template, // inert markup: not a link until a script copies it
     Noscript, // the fallback of a page without script: text to a browser with script
     Svg,      // an SVG link
+    Area,     // an image map's area: a link with no content for link code to show
 };
 
 struct AnchorAttribute {
@@ -61,7 +62,7 @@ class PageTree;
 struct Encoding;
 
 struct PageScan {
-    std::vector<Anchor> anchors;          // HTML and SVG anchors in source order
+    std::vector<Anchor> anchors;          // HTML, SVG and area links in source order
     std::shared_ptr<const PageTree> tree; // the tree read; points into the scanned text
     // What the first `<meta>` the tree builder inserts that declares an encoding declares: the
     // browser changes to it while its choice is tentative. Null when none does.

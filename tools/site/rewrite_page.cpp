@@ -206,6 +206,8 @@ const char* PlaceReason(AnchorPlace place) {
         return "inside <noscript>";
     case AnchorPlace::Svg:
         return "an SVG link";
+    case AnchorPlace::Area:
+        return "an image map's <area>";
     }
     return nullptr;
 }

@@ -99,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SvgXlink", "<svg>\n<a xlink:href=\" MAILTO:a@x.org\"><text>y</text></a></svg>",
              "an SVG link", 2},
         Case{"InsideTemplate", "<template><a href=mailto:a@x.org>y</a></template>",
-             "inside <template>"}));
+             "inside <template>"},
+        Case{"ImageMapArea",
+             "<map name=m>\n<area shape=rect coords=0,0,9,9 href=\" mailto:a@x.org\"></map>",
+             "an image map's <area>", 2}));
 
 // Targets a browser follows as mailto: however they are written.
 INSTANTIATE_TEST_SUITE_P(
