@@ -6,7 +6,7 @@
 #include "progress_line.h"
 
 bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigned workers,
-                 const std::function<bool(const SitePage&)>& work) {
+                 const PageStages& stages) {
     const HtmlFileList list = ListHtmlFiles(paths, reach);
     bool ok = true;
     for (const PathProblem& problem : list.problems) {
@@ -16,10 +16,22 @@ bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigne
     for (const PathProblem& link : list.leftAlone)
         PrintOut("%s: left alone: %s\n", link.path.c_str(), link.reason.c_str());
     ProgressLine progress(list.files.size());
-    ok = WorkInOrder(
-             list.files.size(), workers, [&](std::size_t i) { return work(list.files[i]); },
-             [&](std::size_t i) { progress.Done(i + 1); }) &&
-         ok;
+    const OrderedStages ordered{[&](std::size_t i) { return stages.work(i, list.files[i]); },
+                                stages.settle,
+                                [&](std::size_t i) {
+                                    const bool fine = !stages.released || stages.released(i);
+                                    progress.Done(i + 1);
+                                    return fine;
+                                },
+                                stages.mostSettledAtOnce};
+    ok = WorkInOrder(list.files.size(), workers, ordered) && ok;
     progress.Finish();
     return ok;
+}
+
+bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigned workers,
+                 const std::function<bool(const SitePage&)>& work) {
+    PageStages stages;
+    stages.work = [&](std::size_t, const SitePage& page) { return work(page); };
+    return ForEachPage(paths, reach, workers, stages);
 }

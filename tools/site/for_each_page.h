@@ -4,15 +4,30 @@
 
 #include "site_walk.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
-// Walks `paths` for pages, following links as far as `reach` allows, and calls `work` on each
-// with a progress line for long runs. Pages are worked on by `workers` threads at once (see
+// What is done with each page, numbered in the walk's order: `work` side by side on the
+// workers, then on the calling thread `settle` for runs of finished pages and `released` for
+// each page in order (see OrderedStages; `settle` and `released` may be empty).
+struct PageStages {
+    std::function<bool(std::size_t, const SitePage&)> work; // false: the page failed
+    std::function<void(std::size_t, std::size_t)> settle;   // first, end
+    std::function<bool(std::size_t)> released;              // false: the page failed after all
+    std::size_t mostSettledAtOnce = 1;
+};
+
+// Walks `paths` for pages, following links as far as `reach` allows, and runs the stages on
+// each with a progress line for long runs. Pages are worked on by `workers` threads at once (see
 // WorkInOrder: `work` must be safe to call side by side), their output kept in order. Paths
 // that cannot be read are reported on standard error ("cannot read PATH: REASON"), links not
 // followed on standard output ("PATH: left alone: REASON"). False when a path could not be read
-// or `work` failed.
+// or a page failed.
+bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigned workers,
+                 const PageStages& stages);
+
+// The same with `work` the only stage.
 bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigned workers,
                  const std::function<bool(const SitePage&)>& work);

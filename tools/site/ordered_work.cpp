@@ -18,16 +18,57 @@ struct Piece {
     std::exception_ptr error;
 };
 
+using Run = std::vector<Piece>;
+
+std::size_t LongestRun(const OrderedStages& stages) {
+    return std::max<std::size_t>(1, stages.mostSettledAtOnce);
+}
+
+Piece WorkOn(const OrderedStages& stages, std::size_t i) {
+    Piece piece;
+    piece.output.Hold();
+    try {
+        piece.ok = stages.work(i);
+    } catch (...) {
+        piece.error = std::current_exception();
+    }
+    piece.output.Unhold();
+    piece.done = true;
+    return piece;
+}
+
+// Settles the run of pieces from `first` (up to one that threw, which ends it), then releases
+// each in order; an exception comes out after the output of the pieces before it.
+bool SettleAndRelease(const OrderedStages& stages, std::size_t first, Run& run) {
+    const auto thrown =
+        std::find_if(run.begin(), run.end(), [](const Piece& piece) { return piece.error; });
+    const std::size_t settled = static_cast<std::size_t>(thrown - run.begin());
+    if (settled > 0 && stages.settle)
+        stages.settle(first, first + settled);
+    bool ok = true;
+    for (std::size_t k = 0; k < settled; ++k) {
+        run[k].output.Release();
+        ok = run[k].ok && ok;
+        if (stages.released)
+            ok = stages.released(first + k) && ok;
+    }
+    if (thrown != run.end()) {
+        thrown->output.Release();
+        std::rethrow_exception(thrown->error);
+    }
+    return ok;
+}
+
 // Pieces are taken in order; a worker runs at most this far ahead of the printing, which keeps
 // the held output small whatever the number of pages.
 constexpr std::size_t aheadPerWorker = 4;
 
 class Pool {
 public:
-    Pool(std::size_t count, unsigned workers, const std::function<bool(std::size_t)>& work)
-        : pieces_(count), work_(work), ahead_(aheadPerWorker * workers) {
+    Pool(std::size_t count, unsigned workers, const OrderedStages& stages)
+        : pieces_(count), stages_(stages), ahead_(AheadOf(stages, workers)) {
         for (unsigned i = 0; i < workers; ++i)
-            threads_.emplace_back([this] { Work(); });
+            threads_.emplace_back([this] { Serve(); });
     }
     ~Pool() {
         {
@@ -41,19 +82,33 @@ public:
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
 
-    // Waits for piece `i` and hands it over; the workers may then run one further ahead.
-    Piece Take(std::size_t i) {
+    // Waits for piece `first` and hands it over with the finished pieces right after it (up to
+    // the longest run, and up to one that threw); the workers may then run further ahead.
+    Run Take(std::size_t first) {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return pieces_[i].done; });
-        Piece piece = std::move(pieces_[i]);
-        taken_ = i + 1;
+        changed_.wait(lock, [&] { return pieces_[first].done; });
+        Run run;
+        for (std::size_t i = first;
+             i < pieces_.size() && pieces_[i].done && run.size() < LongestRun(stages_); ++i) {
+            run.push_back(std::move(pieces_[i]));
+            if (run.back().error)
+                break;
+        }
+        taken_ = first + run.size();
         lock.unlock();
         changed_.notify_all();
-        return piece;
+        return run;
     }
 
 private:
-    void Work() {
+    // While a run is settled the workers fill the next one, and beyond it have one piece each
+    // to go on with: what a piece holds until it is settled (a page's temporary file) then
+    // stays within two runs and a piece for each worker.
+    static std::size_t AheadOf(const OrderedStages& stages, unsigned workers) {
+        return LongestRun(stages) > 1 ? LongestRun(stages) + workers : aheadPerWorker * workers;
+    }
+
+    void Serve() {
         for (;;) {
             std::size_t i = 0;
             {
@@ -63,15 +118,7 @@ private:
                     return;
                 i = next_++;
             }
-            Piece piece;
-            piece.output.Hold();
-            try {
-                piece.ok = work_(i);
-            } catch (...) {
-                piece.error = std::current_exception();
-            }
-            piece.output.Unhold();
-            piece.done = true;
+            Piece piece = WorkOn(stages_, i);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 pieces_[i] = std::move(piece);
@@ -81,7 +128,7 @@ private:
     }
 
     std::vector<Piece> pieces_;
-    const std::function<bool(std::size_t)>& work_;
+    const OrderedStages& stages_;
     const std::size_t ahead_;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -96,24 +143,24 @@ unsigned WorkersForThisMachine() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-bool WorkInOrder(std::size_t count, unsigned workers, const std::function<bool(std::size_t)>& work,
-                 const std::function<void(std::size_t)>& released) {
+bool WorkInOrder(std::size_t count, unsigned workers, const OrderedStages& stages) {
     bool ok = true;
     if (workers <= 1 || count <= 1) {
-        for (std::size_t i = 0; i < count; ++i) {
-            ok = work(i) && ok;
-            released(i);
+        for (std::size_t first = 0; first < count;) {
+            Run run;
+            while (first + run.size() < count && run.size() < LongestRun(stages) &&
+                   (run.empty() || !run.back().error))
+                run.push_back(WorkOn(stages, first + run.size()));
+            ok = SettleAndRelease(stages, first, run) && ok;
+            first += run.size();
         }
         return ok;
     }
-    Pool pool(count, static_cast<unsigned>(std::min<std::size_t>(workers, count)), work);
-    for (std::size_t i = 0; i < count; ++i) {
-        Piece piece = pool.Take(i);
-        piece.output.Release();
-        if (piece.error)
-            std::rethrow_exception(piece.error);
-        ok = piece.ok && ok;
-        released(i);
+    Pool pool(count, static_cast<unsigned>(std::min<std::size_t>(workers, count)), stages);
+    for (std::size_t first = 0; first < count;) {
+        Run run = pool.Take(first);
+        ok = SettleAndRelease(stages, first, run) && ok;
+        first += run.size();
     }
     return ok;
 }

@@ -8,10 +8,21 @@
 // How many pieces are worked on at once: one for each core the system reports, at least one.
 unsigned WorkersForThisMachine();
 
-// Calls `work(i)` for each i below `count`, each exactly once, on `workers` threads (on the
-// calling thread alone when `workers` is 1). What `work` prints through WriteOut/WriteError is
-// held and released in the order of i, and `released(i)` is then called on the calling
-// thread. An exception from `work` ends the run and is thrown again, in order. False when any
-// `work` was false.
-bool WorkInOrder(std::size_t count, unsigned workers, const std::function<bool(std::size_t)>& work,
-                 const std::function<void(std::size_t)>& released);
+// The stages of each piece i. `work(i)` runs on any worker, side by side with others; what it
+// prints through WriteOut/WriteError is held. On the calling thread, pieces whose work is
+// finished are then taken in order, in runs of up to `mostSettledAtOnce` (as many as are
+// finished when the run is taken, at least one): `settle(first, end)` runs once for the run,
+// then for each piece of it its held output is released and `released(i)` is called. Workers
+// go on with later pieces while a run is settled. `settle` and `released` may be empty.
+struct OrderedStages {
+    std::function<bool(std::size_t)> work;                // false: the piece failed
+    std::function<void(std::size_t, std::size_t)> settle; // first, end
+    std::function<bool(std::size_t)> released;            // false: the piece failed after all
+    std::size_t mostSettledAtOnce = 1;
+};
+
+// Runs the stages for each i below `count`, each exactly once, on `workers` threads (on the
+// calling thread alone when `workers` is 1, still in runs). An exception from `work` ends the
+// run and is thrown again, in order: the pieces before it are settled and released first.
+// False when any `work` or `released` was false.
+bool WorkInOrder(std::size_t count, unsigned workers, const OrderedStages& stages);

@@ -3,6 +3,7 @@
 #include "messages.h"
 #include "ordered_work.h"
 #include "output.h"
+#include "page_writes.h"
 #include "rewrite_page.h"
 #include "site_commands.h"
 #include "site_files.h"
@@ -12,6 +13,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -50,8 +52,10 @@ struct RewriteSettings {
     bool dryRun = false;
 };
 
-// Rewrites one file; false when it could not be read or written.
-bool RewriteFile(const SitePage& file, const RewriteSettings& settings, Totals& totals) {
+// Rewrites one file as far as its write, which goes to `writes` as page `index`; false when
+// it could not be read.
+bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings& settings,
+                 Totals& totals, PageWrites& writes) {
     const std::string& path = file.path;
     std::string bytes;
     std::string reason;
@@ -74,17 +78,24 @@ bool RewriteFile(const SitePage& file, const RewriteSettings& settings, Totals& 
     }
     if (page.rewritten == 0)
         return true;
-    const bool dryRun = settings.dryRun;
-    reason = WhyNotWritable(asRead);
-    if (!reason.empty() ||
-        (!dryRun && !WriteFileSafely(file.realPath, asRead, page.content, settings.file, reason))) {
-        Complain("cannot write " + path + ": " + reason);
+    PageWrite write{path, page.rewritten, {}, WhyNotWritable(asRead)};
+    if (write.whyNot.empty() && !settings.dryRun)
+        PreparePage(file.realPath, asRead, page.content, settings.file, write.prepared,
+                    write.whyNot);
+    writes.Add(index, std::move(write));
+    return true;
+}
+
+// Reports a page's write in its turn, once it is committed; false when it was not written.
+bool ReportWrite(const PageWrite& write, bool dryRun, Totals& totals) {
+    if (!write.whyNot.empty()) {
+        Complain("cannot write " + write.path + ": " + write.whyNot);
         return false;
     }
     ++totals.changed;
-    totals.links += page.rewritten;
-    PrintOut("%s: %zu %s %s\n", path.c_str(), page.rewritten,
-             page.rewritten == 1 ? "link" : "links", dryRun ? "to rewrite" : "rewritten");
+    totals.links += write.links;
+    PrintOut("%s: %zu %s %s\n", write.path.c_str(), write.links,
+             write.links == 1 ? "link" : "links", dryRun ? "to rewrite" : "rewritten");
     return true;
 }
 
@@ -129,14 +140,24 @@ int RunRewrite(const std::vector<std::string>& args) {
 
     Totals totals;
     std::mutex totalsMutex;
-    const bool ok = ForEachPage(paths, LinkReach::InsideGivenPaths, WorkersForThisMachine(),
-                                [&](const SitePage& page) {
-                                    Totals pageTotals;
-                                    const bool fine = RewriteFile(page, settings, pageTotals);
-                                    std::lock_guard<std::mutex> lock(totalsMutex);
-                                    totals.Add(pageTotals);
-                                    return fine;
-                                });
+    PageWrites writes;
+    const PageStages stages{[&](std::size_t index, const SitePage& page) {
+                                Totals pageTotals;
+                                const bool fine =
+                                    RewriteFile(index, page, settings, pageTotals, writes);
+                                std::lock_guard<std::mutex> lock(totalsMutex);
+                                totals.Add(pageTotals);
+                                return fine;
+                            },
+                            [&](std::size_t first, std::size_t end) { writes.Commit(first, end); },
+                            [&](std::size_t index) {
+                                const std::optional<PageWrite> write = writes.Take(index);
+                                std::lock_guard<std::mutex> lock(totalsMutex);
+                                return !write || ReportWrite(*write, settings.dryRun, totals);
+                            },
+                            mostPagesCommittedAtOnce};
+    const bool ok =
+        ForEachPage(paths, LinkReach::InsideGivenPaths, WorkersForThisMachine(), stages);
     PrintSummary(totals, settings.dryRun);
     return ok ? 0 : 1;
 }

@@ -7,7 +7,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -25,6 +28,7 @@ public:
         if (fd_ >= 0)
             ::close(fd_);
     }
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int Get() const { return fd_; }
@@ -125,21 +129,36 @@ std::string WhyNotWritable(const PageState& asRead) {
     return {};
 }
 
-bool WriteFileSafely(const std::string& realPath, const PageState& asRead, const std::string& bytes,
-                     const WriteSettings& settings, std::string& reason) {
+struct PreparedParts {
+    PreparedParts(Descriptor folderOpen, std::string pageName, const PageState& pageAsRead)
+        : folder(std::move(folderOpen)), name(std::move(pageName)), asRead(pageAsRead) {}
+
+    Descriptor folder;
+    std::string name;
+    PageState asRead;
+    std::optional<TemporaryFile> temporary; // goes before its folder
+    dev_t device = 0;                       // of the file system it is written on
+};
+
+void PreparedPartsDeleter::operator()(PreparedParts* parts) const {
+    delete parts;
+}
+
+bool PreparePage(const std::string& realPath, const PageState& asRead, const std::string& bytes,
+                 const WriteSettings& settings, PreparedPage& prepared, std::string& reason) {
     reason = WhyNotWritable(asRead);
     if (!reason.empty())
         return false;
     const fs::path target(realPath);
-    const std::string name = target.filename().string();
-    const Descriptor folder(OpenFolderWithoutLinks(target.parent_path()));
+    Descriptor folder(OpenFolderWithoutLinks(target.parent_path()));
     if (folder.Get() < 0) {
         reason = errno == ENOTDIR || errno == ELOOP
                      ? "a folder on its path is no longer a folder (left as it is; run again)"
                      : SystemReason();
         return false;
     }
-    const Descriptor original(::openat(folder.Get(), name.c_str(),
+    PreparedPage page(new PreparedParts(std::move(folder), target.filename().string(), asRead));
+    const Descriptor original(::openat(page->folder.Get(), page->name.c_str(),
                                        O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat now {};
     if (original.Get() < 0 || ::fstat(original.Get(), &now) != 0) {
@@ -150,8 +169,7 @@ bool WriteFileSafely(const std::string& realPath, const PageState& asRead, const
         reason = changedReason;
         return false;
     }
-    TemporaryFile temporary(folder.Get());
-    const int fd = temporary.Descriptor();
+    const int fd = page->temporary.emplace(page->folder.Get()).Descriptor();
     if (fd < 0 || !WriteAll(fd, bytes)) {
         reason = SystemReason();
         return false;
@@ -159,19 +177,42 @@ bool WriteFileSafely(const std::string& realPath, const PageState& asRead, const
     if (!CopyPageAttributes(original.Get(), asRead, fd, reason))
         return false;
     const timespec times[2] = {{0, UTIME_OMIT}, asRead.st_mtim};
-    if ((settings.keepModificationTime && ::futimens(fd, times) != 0) || ::fsync(fd) != 0) {
+    if ((settings.keepModificationTime && ::futimens(fd, times) != 0) || ::fstat(fd, &now) != 0) {
         reason = SystemReason();
         return false;
     }
-    // Once more at the last moment: a change made while the new file was written wins.
-    if (::fstatat(folder.Get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !Unchanged(now, asRead)) {
-        reason = changedReason;
-        return false;
-    }
-    if (!temporary.RenameOver(name)) {
-        reason = SystemReason();
-        return false;
-    }
+    page->device = now.st_dev;
+    prepared = std::move(page);
     return true;
+}
+
+namespace {
+
+// The page, once more at the last moment unchanged (a change made after it was read wins),
+// replaced by its new file; empty, or why not.
+std::string Replace(PreparedParts& page) {
+    struct stat now {};
+    if (::fstatat(page.folder.Get(), page.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !Unchanged(now, page.asRead))
+        return changedReason;
+    return page.temporary->RenameOver(page.name) ? std::string() : SystemReason();
+}
+
+} // namespace
+
+std::vector<std::string> CommitPages(std::vector<PreparedPage> pages) {
+    // syncfs writes out everything the file system holds, these pages' new files among it: one
+    // call in place of an fsync for each page. Since Linux 5.8 it also reports a failed
+    // write-back, which then keeps every page on that file system as it is.
+    std::map<dev_t, int> flushed; // file system, errno of its flush (0 when it succeeded)
+    for (const PreparedPage& page : pages)
+        if (flushed.count(page->device) == 0)
+            flushed[page->device] = ::syncfs(page->temporary->Descriptor()) == 0 ? 0 : errno;
+    std::vector<std::string> reasons;
+    for (PreparedPage& page : pages) {
+        const int error = flushed[page->device];
+        reasons.push_back(error != 0 ? std::strerror(error) : Replace(*page));
+        page.reset(); // removes the temporary file that did not take the page's place
+    }
+    return reasons;
 }

@@ -5,7 +5,9 @@
 #include "site_walk.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 // What is known about a page as it was read, to tell later whether it is still that file.
 #ifdef _WIN32
@@ -36,12 +38,28 @@ struct WriteSettings {
     bool keepModificationTime = false; // by default a rewritten page is newer
 };
 
-// Replaces the content of the page at `realPath` (absolute or relative, with no link in it), read
-// with attributes `asRead`: writes a temporary file in the same folder, gives it the page's
-// owner, group, extended attributes (ACLs included) and mode, and renames it over the page.
-// Refuses, leaving the page as it is, when the page is not writable (WhyNotWritable), when a
-// folder on the way or the page itself is now a link, when the page is no longer the file
+// A page's new content written to a temporary file beside it, waiting to take the page's place
+// (CommitPages). Its temporary file is removed when it goes without being committed, and also
+// when an ending signal ends the program.
+struct PreparedParts; // each platform's
+struct PreparedPartsDeleter {
+    void operator()(PreparedParts* parts) const;
+};
+using PreparedPage = std::unique_ptr<PreparedParts, PreparedPartsDeleter>;
+
+// The first step of replacing the content of the page at `realPath` (absolute or relative, with
+// no link in it), read with attributes `asRead`: writes a temporary file in the same folder
+// that is to keep the page's owner, group, extended attributes (ACLs included), mode, and with
+// `settings` its modification time. Refuses when the page is not writable (WhyNotWritable), when
+// a folder on the way or the page itself is now a link, when the page is no longer the file
 // that was read (another inode, size, modification or change time), and when any attribute
-// cannot be kept. On failure no temporary file stays, and `reason` says why.
-bool WriteFileSafely(const std::string& realPath, const PageState& asRead, const std::string& bytes,
-                     const WriteSettings& settings, std::string& reason);
+// cannot be kept: false with `reason` set, nothing left behind.
+bool PreparePage(const std::string& realPath, const PageState& asRead, const std::string& bytes,
+                 const WriteSettings& settings, PreparedPage& prepared, std::string& reason);
+
+// The second step, for any number of prepared pages at once: their content reaches the disk
+// (one flush for each file system they lie on, where the platform has it), then each page in
+// turn, once more found to be the file that was read, is replaced by its new file. So a crash
+// leaves each page either as it was or as it was meant to be. The reasons, in the same order,
+// are empty for the pages replaced; each other page is left as it is, its temporary removed.
+std::vector<std::string> CommitPages(std::vector<PreparedPage> pages);

@@ -3,6 +3,8 @@
 #include "temporary_file_windows.h"
 #include "wide_paths.h"
 
+#include <optional>
+
 namespace {
 
 std::uint64_t Join(DWORD high, DWORD low) {
@@ -123,20 +125,33 @@ std::string WhyNotWritable(const PageState& asRead) {
     return {};
 }
 
-bool WriteFileSafely(const std::string& realPath, const PageState& asRead, const std::string& bytes,
-                     const WriteSettings& settings, std::string& reason) {
+struct PreparedParts {
+    std::wstring page;
+    std::string realPath;
+    PageState asRead;
+    std::optional<TemporaryFile> temporary;
+};
+
+void PreparedPartsDeleter::operator()(PreparedParts* parts) const {
+    delete parts;
+}
+
+bool PreparePage(const std::string& realPath, const PageState& asRead, const std::string& bytes,
+                 const WriteSettings& settings, PreparedPage& prepared, std::string& reason) {
     reason = WhyNotWritable(asRead);
     if (!reason.empty())
         return false;
-    const std::wstring page = WidePath(realPath);
-    if (!StillAsRead(page, realPath, asRead, reason))
+    PreparedPage page(new PreparedParts{WidePath(realPath), realPath, asRead, std::nullopt});
+    if (!StillAsRead(page->page, realPath, asRead, reason))
         return false;
-    TemporaryFile temporary(page.substr(0, page.find_last_of(L'\\')));
-    const HANDLE file = temporary.Handle();
+    const HANDLE file =
+        page->temporary.emplace(page->page.substr(0, page->page.find_last_of(L'\\'))).Handle();
     if (file == INVALID_HANDLE_VALUE || !WriteAll(file, bytes)) {
         reason = SystemReason();
         return false;
     }
+    // Each file is flushed on its own, here on the worker: flushing a whole volume takes an
+    // administrator's handle to it.
     FILETIME written{static_cast<DWORD>(asRead.lastWrite),
                      static_cast<DWORD>(asRead.lastWrite >> 32)};
     if ((settings.keepModificationTime && !SetFileTime(file, nullptr, nullptr, &written)) ||
@@ -144,12 +159,20 @@ bool WriteFileSafely(const std::string& realPath, const PageState& asRead, const
         reason = SystemReason();
         return false;
     }
-    // Once more at the last moment: a change made while the new file was written wins.
-    if (!StillAsRead(page, realPath, asRead, reason))
-        return false;
-    if (!temporary.ReplaceOver(page)) {
-        reason = SystemReason();
-        return false;
-    }
+    prepared = std::move(page);
     return true;
+}
+
+std::vector<std::string> CommitPages(std::vector<PreparedPage> pages) {
+    std::vector<std::string> reasons;
+    for (PreparedPage& page : pages) {
+        // Once more at the last moment: a change made while the new file was written wins.
+        std::string reason;
+        if (StillAsRead(page->page, page->realPath, page->asRead, reason) &&
+            !page->temporary->ReplaceOver(page->page))
+            reason = SystemReason();
+        reasons.push_back(reason);
+        page.reset(); // removes the temporary file that did not take the page's place
+    }
+    return reasons;
 }

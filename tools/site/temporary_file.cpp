@@ -8,7 +8,6 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/random.h>
-#include <thread>
 #include <unistd.h>
 
 struct PendingTemporary {
@@ -21,13 +20,15 @@ namespace {
 
 constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// What the signal handler removes: each thread writing a page has at most one file, noted in
-// a slot of its own. A slot goes free -> claimed (the file may be coming into being, with the
-// ending signals held on its thread) -> present (name noted) -> free; the handler closes every
-// free slot so that no file can start, waits for the claimed ones to settle, and removes the
-// present ones. Lock-free atomics are what a handler may touch.
+// What the signal handler removes: each file being written or waiting to take its page's place
+// is noted in a slot of its own. A slot goes free -> claimed (the file may be coming into being,
+// with the ending signals held on its thread) -> present (name noted) -> free; the handler closes
+// every free slot so that no file can start, waits for the claimed ones to settle, and removes
+// the present ones. Lock-free atomics are what a handler may touch. There are more slots than
+// files can be open at once (each holds a descriptor, within the usual limit of 1024), and more
+// than the pages the site commands hold prepared (two runs of pages and one for each worker).
 enum SlotState : int { slotFree, slotClaimed, slotPresent, slotClosed };
-PendingTemporary pending[64];
+PendingTemporary pending[1024];
 static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void RemoveTemporariesAndEnd(int signal) {
@@ -48,18 +49,20 @@ extern "C" void RemoveTemporariesAndEnd(int signal) {
     std::raise(signal); // delivered when the handler returns, as if never caught
 }
 
-// A free slot claimed for this thread's next file; none once the program is ending.
+// A free slot claimed for this thread's next file; none, with errno set, once the program is
+// ending or when every slot is taken.
 PendingTemporary* ClaimSlot() {
-    for (;;) {
-        for (PendingTemporary& slot : pending) {
-            int state = slotFree;
-            if (slot.state.compare_exchange_strong(state, slotClaimed))
-                return &slot;
-            if (state == slotClosed)
-                return nullptr;
+    for (PendingTemporary& slot : pending) {
+        int state = slotFree;
+        if (slot.state.compare_exchange_strong(state, slotClaimed))
+            return &slot;
+        if (state == slotClosed) {
+            errno = EINTR;
+            return nullptr;
         }
-        std::this_thread::yield(); // more threads than slots: one ends its file soon
     }
+    errno = EMFILE;
+    return nullptr;
 }
 
 void InstallHandlers() {
@@ -121,10 +124,8 @@ TemporaryFile::TemporaryFile(int folder) : folder_(folder) {
         name_ = RandomName();
         SignalsHeld held;
         slot_ = ClaimSlot();
-        if (slot_ == nullptr) {
-            errno = EINTR;
+        if (slot_ == nullptr)
             break;
-        }
         fd_ = ::openat(folder, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                        0600);
         if (fd_ >= 0) {

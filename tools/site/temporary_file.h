@@ -1,7 +1,8 @@
 // The temporary file a page is written to before it replaces the page: a short name of its
 // own in the page's folder (so a page's name of any length can be written), removed when it is
 // not renamed over the page, and also when SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the
-// program, which then ends by that signal as it would have. Threads may each have one at once.
+// program, which then ends by that signal as it would have. Threads may have several each, up
+// to 1024 at once in all.
 #pragma once
 
 #include <string>

@@ -9,36 +9,59 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
+using Runs = std::vector<std::pair<std::size_t, std::size_t>>; // first, end
+
 // Everything the pieces print, in the order it reaches the two streams, with the released
-// calls between: standard output and error are captured as the program's own streams.
+// calls between: standard output and error are captured as the program's own streams. The runs
+// settled are noted apart, as their lengths depend on the workers' pace.
 struct PiecesRun {
     std::string printed;
     std::vector<int> calls;
+    Runs runs;
+    bool settledInTurn = true; // each run after its pieces' work, before any of them is released
     bool ok = false;
 };
 
-PiecesRun RunPieces(std::size_t count, unsigned workers) {
+PiecesRun RunPieces(std::size_t count, unsigned workers, std::size_t mostSettledAtOnce) {
     PiecesRun run;
-    std::vector<std::atomic<int>> calls(count);
+    std::vector<std::atomic<int>> calls(count), finished(count);
+    std::size_t releasedCount = 0;
     std::fflush(stdout);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    run.ok = WorkInOrder(
-        count, workers,
-        [&](std::size_t i) {
-            ++calls[i];
-            // Later pieces finish first, so that order comes from the pool, not from the clock.
-            std::this_thread::sleep_for(std::chrono::microseconds((count - i) * 200));
-            WriteOut("out " + std::to_string(i) + "\n");
-            WriteError("err " + std::to_string(i) + "\n");
-            WriteOut("more " + std::to_string(i) + "\n");
-            return i % 7 != 3;
-        },
-        [&](std::size_t i) { WriteOut("released " + std::to_string(i) + "\n"); });
+    run.ok =
+        WorkInOrder(count, workers,
+                    {[&](std::size_t i) {
+                         ++calls[i];
+                         // Later pieces finish first, so that order comes from the pool, not from
+                         // the clock.
+                         std::this_thread::sleep_for(std::chrono::microseconds((count - i) * 200));
+                         WriteOut("out " + std::to_string(i) + "\n");
+                         WriteError("err " + std::to_string(i) + "\n");
+                         WriteOut("more " + std::to_string(i) + "\n");
+                         ++finished[i];
+                         return i % 7 != 6;
+                     },
+                     [&](std::size_t first, std::size_t end) {
+                         run.runs.emplace_back(first, end);
+                         run.settledInTurn = run.settledInTurn && releasedCount == first;
+                         for (std::size_t i = first; i < end; ++i)
+                             run.settledInTurn = run.settledInTurn && finished[i] == 1;
+                     },
+                     [&](std::size_t i) {
+                         WriteOut("released " + std::to_string(i) + "\n");
+                         run.settledInTurn = run.settledInTurn && !run.runs.empty() &&
+                                             i >= run.runs.back().first &&
+                                             i < run.runs.back().second;
+                         ++releasedCount;
+                         return i != 4 || count != 5;
+                     },
+                     mostSettledAtOnce});
     std::fflush(stdout);
     run.printed =
         testing::internal::GetCapturedStdout() + "|" + testing::internal::GetCapturedStderr();
@@ -47,39 +70,97 @@ PiecesRun RunPieces(std::size_t count, unsigned workers) {
     return run;
 }
 
+// The runs follow each other from the first piece to the last, none longer than `most`.
+bool RunsCoverInOrder(const Runs& runs, std::size_t count, std::size_t most) {
+    std::size_t next = 0;
+    for (const auto& [first, end] : runs) {
+        if (first != next || end <= first || end - first > most)
+            return false;
+        next = end;
+    }
+    return next == count;
+}
+
 } // namespace
 
 TEST(OrderedWork, ManyWorkersPrintWhatOneWorkerPrintsAndWorkEachPieceOnce) {
-    for (const std::size_t count : {0u, 1u, 3u, 40u}) {
-        const PiecesRun single = RunPieces(count, 1);
-        const PiecesRun several = RunPieces(count, 4);
-        EXPECT_EQ(several.printed, single.printed) << count << " pieces";
-        EXPECT_EQ(several.calls, std::vector<int>(count, 1));
-        EXPECT_EQ(single.calls, std::vector<int>(count, 1));
-        EXPECT_EQ(several.ok, count <= 3) << count << " pieces";
-        EXPECT_EQ(single.ok, several.ok);
-    }
+    for (const std::size_t most : {1u, 5u})
+        for (const std::size_t count : {0u, 1u, 3u, 40u}) {
+            const std::string what =
+                std::to_string(count) + " pieces, runs of " + std::to_string(most);
+            const PiecesRun single = RunPieces(count, 1, most);
+            const PiecesRun several = RunPieces(count, 4, most);
+            EXPECT_EQ(several.printed, single.printed) << what;
+            EXPECT_EQ(several.calls, std::vector<int>(count, 1)) << what;
+            EXPECT_EQ(single.calls, std::vector<int>(count, 1)) << what;
+            EXPECT_EQ(several.ok, count <= 3) << what;
+            EXPECT_EQ(single.ok, several.ok) << what;
+            for (const PiecesRun* run : {&single, &several}) {
+                EXPECT_TRUE(RunsCoverInOrder(run->runs, count, most)) << what;
+                EXPECT_TRUE(run->settledInTurn) << what;
+            }
+        }
     // The single run's streams as printed, so that the comparison above compares something.
-    EXPECT_EQ(RunPieces(2, 1).printed,
+    EXPECT_EQ(RunPieces(2, 1, 1).printed,
               "out 0\nmore 0\nreleased 0\nout 1\nmore 1\nreleased 1\n|err 0\nerr 1\n");
+    // A piece that fails only once released fails the whole.
+    EXPECT_FALSE(RunPieces(5, 4, 5).ok);
+    // One worker works on a whole run before settling it.
+    EXPECT_EQ(RunPieces(12, 1, 5).runs, (Runs{{0, 5}, {5, 10}, {10, 12}}));
 }
 
-TEST(OrderedWork, AnExceptionComesOutAfterTheOutputBeforeIt) {
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    std::atomic<int> worked{0};
-    EXPECT_THROW(WorkInOrder(
-                     100, 3,
-                     [&](std::size_t i) {
-                         ++worked;
-                         if (i == 5)
-                             throw std::runtime_error("piece 5");
-                         WriteOut(std::to_string(i) + ",");
-                         return true;
-                     },
-                     [](std::size_t) {}),
-                 std::runtime_error);
-    std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "0,1,2,3,4,");
-    EXPECT_LT(worked.load(), 100); // the run ended rather than going on to the last piece
+// While a run is settled the workers go on, and the pieces they finish meanwhile make the next
+// run, as long as the longest allowed.
+TEST(OrderedWork, PiecesFinishedWhileARunIsSettledAreSettledTogether) {
+    constexpr std::size_t count = 12, most = 4;
+    std::vector<std::atomic<bool>> finished(count);
+    Runs runs;
+    bool waited = true;
+    WorkInOrder(count, 2,
+                {[&](std::size_t i) { return finished[i] = true; },
+                 [&](std::size_t first, std::size_t end) {
+                     runs.emplace_back(first, end);
+                     if (runs.size() > 1)
+                         return;
+                     const auto deadline =
+                         std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                     for (std::size_t i = end; i < end + most; ++i)
+                         while (!finished[i] && std::chrono::steady_clock::now() < deadline)
+                             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                     waited = std::chrono::steady_clock::now() < deadline;
+                     // and a moment for the pool to see them finished
+                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                 },
+                 {},
+                 most});
+    EXPECT_TRUE(waited) << "the workers stood still";
+    ASSERT_GE(runs.size(), 2u);
+    EXPECT_EQ(runs[1].second - runs[1].first, most);
+    EXPECT_TRUE(RunsCoverInOrder(runs, count, most));
+}
+
+TEST(OrderedWork, AnExceptionComesOutAfterThePiecesBeforeItAreSettledAndReleased) {
+    for (const std::size_t most : {1u, 4u}) {
+        std::fflush(stdout);
+        testing::internal::CaptureStdout();
+        std::atomic<int> worked{0};
+        Runs runs;
+        EXPECT_THROW(
+            WorkInOrder(100, 3,
+                        {[&](std::size_t i) {
+                             ++worked;
+                             if (i == 5)
+                                 throw std::runtime_error("piece 5");
+                             WriteOut(std::to_string(i) + ",");
+                             return true;
+                         },
+                         [&](std::size_t first, std::size_t end) { runs.emplace_back(first, end); },
+                         {},
+                         most}),
+            std::runtime_error);
+        std::fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "0,1,2,3,4,");
+        EXPECT_LT(worked.load(), 100); // the run ended rather than going on to the last piece
+        EXPECT_TRUE(RunsCoverInOrder(runs, 5, most)) << "runs of " << most;
+    }
 }
