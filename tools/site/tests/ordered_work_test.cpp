@@ -109,10 +109,11 @@ TEST(OrderedWork, ManyWorkersPrintWhatOneWorkerPrintsAndWorkEachPieceOnce) {
     EXPECT_EQ(RunPieces(12, 1, 5).runs, (Runs{{0, 5}, {5, 10}, {10, 12}}));
 }
 
-// While a run is settled the workers go on, and the pieces they finish meanwhile make the next
-// run, as long as the longest allowed.
+// While a run is settled the workers go on, even beyond the few pieces each that they may
+// otherwise be ahead, and the pieces they finish meanwhile make the next run, as long as the
+// longest allowed.
 TEST(OrderedWork, PiecesFinishedWhileARunIsSettledAreSettledTogether) {
-    constexpr std::size_t count = 12, most = 4;
+    constexpr std::size_t count = 30, most = 12;
     std::vector<std::atomic<bool>> finished(count);
     Runs runs;
     bool waited = true;

@@ -1,10 +1,11 @@
 #!/bin/sh
 # The site commands against what file systems hold: owners, modes, ACLs, extended attributes,
-# hard and symbolic links, unreadable folders, long names, signals, a full disk, a page that
-# changes while it is rewritten, a closed pipe. Each case runs on a fresh small site, as root
-# and as an ordinary user (nobody) where it means something for both: run as root, the script
-# drops privileges itself for the user's runs; run as another user, it runs the user's cases
-# and says which root cases it skips.
+# hard and symbolic links, unreadable folders, long names, signals (also while a run of pages
+# waits to be put in place), pages on two file systems, a full disk, a page that changes while
+# it is rewritten, a closed pipe. Each case runs on a fresh small site, as root and as an
+# ordinary user (nobody) where it means something for both: run as root, the script drops
+# privileges itself for the user's runs; run as another user, it runs the user's cases and says
+# which root cases it skips.
 # Usage: run-file-system-cases.sh TOOL
 set -u
 tool_built=$1
@@ -97,25 +98,29 @@ piped_to_head() {
 all_piped_to_head() {
     { $as_user "$tool" "$@" 2>&1 </dev/null; echo $? >code; } | head -n 1 >"$case_dir/out"
 }
-# In the background; once its temporary file is there, ACTION runs. The signals a shell's
-# background job would ignore are given back their usual effect. A busy machine may let the
-# tool finish before this shell sees the file: then the page is put back and it runs again.
+# In the background; once COUNT temporary files are there at once (a page being written, or a
+# run of pages waiting to be put in place), ACTION runs. The signals a shell's background job
+# would ignore are given back their usual effect. A busy machine may let the tool finish before
+# this shell sees them: then the site is put back and it runs again.
 when_writing() {
-    action=$1
-    shift
-    cp site/big.html "$case_dir/big.orig"
+    count=$1 action=$2
+    shift 2
+    cp -a site "$case_dir/site.orig"
     seen=false
     attempt=0
     while ! $seen && [ $attempt -lt 10 ]; do
         attempt=$((attempt + 1))
-        cp "$case_dir/big.orig" site/big.html
+        rm -rf site
+        cp -a "$case_dir/site.orig" site
         env --default-signal=INT,TERM $as_user "$tool" "$@" >"$case_dir/out" 2>&1 </dev/null &
         pid=$!
         while kill -0 "$pid" 2>/dev/null; do
-            for temporary in site/.*mirevox-*; do
-                [ -e "$temporary" ] && seen=true
+            present=0
+            for temporary in site/.*mirevox-* site/*/.*mirevox-*; do
+                [ -e "$temporary" ] && present=$((present + 1))
             done
-            if $seen; then
+            if [ $present -ge "$count" ]; then
+                seen=true
                 eval "$action"
                 break
             fi
@@ -123,8 +128,8 @@ when_writing() {
         wait "$pid" 2>/dev/null # without the shell's "Terminated"
         echo $? >code
     done
-    rm "$case_dir/big.orig"
-    $seen || echo "the temporary file was never seen" >>"$case_dir/out"
+    rm -rf "$case_dir/site.orig"
+    $seen || echo "$count temporary files were never seen at once" >>"$case_dir/out"
 }
 
 # name | who (root, user, both) | setup | run | exit code | afterwards (all must hold)
@@ -149,11 +154,14 @@ long-name|both|cp site/a.html "site/$long_name"|run_tool rewrite site|0|rewritte
 keep-mtime|both|touch -d 2001-02-03 site/a.html site/sub/b.html|run_tool rewrite --keep-mtime site/a.html|0|rewritten site/a.html && [ "$(mtime site/a.html)" = "$(mtime site/sub/b.html)" ]
 newer-by-default|both|touch -d 2001-02-03 site/a.html site/sub/b.html|run_tool rewrite site/a.html|0|rewritten site/a.html && [ "$(mtime site/a.html)" -gt "$(mtime site/sub/b.html)" ]
 fifo-page|both|mkfifo site/f.html|run_tool rewrite site|1|said "cannot read site/f.html: not a regular file" && rewritten site/a.html
-sigterm|both|big_page site/big.html|when_writing 'kill -TERM $pid' rewrite site/big.html|143|no_temporary && ! said "never seen"
-sigint|both|big_page site/big.html|when_writing 'kill -INT $pid' rewrite site/big.html|130|no_temporary && ! said "never seen"
-changed-while-written|both|big_page site/big.html|when_writing 'echo appended >>site/big.html' rewrite site/big.html|1|has_line site/big.html appended && said "cannot write site/big.html: it changed after it was read" && no_temporary
+sigterm|both|big_page site/big.html|when_writing 1 'kill -TERM $pid' rewrite site/big.html|143|no_temporary && ! said "never seen"
+sigint|both|big_page site/big.html|when_writing 1 'kill -INT $pid' rewrite site/big.html|130|no_temporary && ! said "never seen"
+sigterm-run-waiting|both|many_pages|when_writing 3 'kill -TERM $pid' rewrite site|143|no_temporary && ! said "never seen" && ! said "cannot write"
+sigint-run-waiting|both|many_pages|when_writing 3 'kill -INT $pid' rewrite site|130|no_temporary && ! said "never seen" && ! said "cannot write"
+changed-while-written|both|big_page site/big.html|when_writing 1 'echo appended >>site/big.html' rewrite site/big.html|1|has_line site/big.html appended && said "cannot write site/big.html: it changed after it was read" && no_temporary
 closed-pipe|both|many_pages|piped_to_head rewrite --dry-run site|1|said "mirevox-link: cannot write: Broken pipe"
 closed-pipe-and-errors|both|many_pages|all_piped_to_head rewrite --dry-run site|1|[ -s "$case_dir/out" ]
+two-file-systems|root|mount -t tmpfs -o size=1m tmpfs site/sub && cp site/a.html site/sub/b.html && cp site/a.html site/c.html|run_tool rewrite site|0|said "3 files read, 3 changed" && rewritten site/a.html && rewritten site/c.html && rewritten site/sub/b.html && no_temporary
 full-disk|root|mount -t tmpfs -o size=256k tmpfs site/sub && cp site/a.html site/sub/b.html && { cat /dev/zero >site/sub/filler 2>/dev/null; true; }|run_tool rewrite site|1|said "cannot write site/sub/b.html: No space left on device" && rewritten site/a.html && unchanged site/sub/b.html && no_temporary
 EOF
 }
@@ -173,6 +181,9 @@ run_case() {
     chmod -R a+rX "$case_dir"
     [ -n "$as_user" ] && chown -R nobody:nogroup "$case_dir"
     touch "$case_dir/setup-started"
+    # File times move by clock ticks: what the setup makes in the marker's tick would not be
+    # newer than it.
+    sleep 0.05
     cd "$case_dir" || exit 1
     if ! eval "$setup" >"$case_dir/setup.out" 2>&1; then
         fail "$name ($runner): setup failed: $(cat "$case_dir/setup.out")"
