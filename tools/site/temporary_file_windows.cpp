@@ -6,9 +6,9 @@
 
 namespace {
 
-// What the console handler removes: one file for each page being written side by side. The
-// handler runs on a thread of its own; it takes the lock and keeps it, so that the program
-// cannot rename a file it removes while the process ends.
+// What the console handler removes: one file for each page being written or waiting to be put
+// in place. The handler runs on a thread of its own; it takes the lock and keeps it, so that the
+// program cannot rename a file it removes while the process ends.
 std::mutex pendingLock;
 std::set<std::wstring> pending;
 
