@@ -82,18 +82,20 @@ public:
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
 
-    // Waits for piece `first` and hands it over with the finished pieces right after it (up to
-    // the longest run, and up to one that threw); the workers may then run further ahead.
+    // Waits for the run from piece `first` (the longest, or up to the last piece or one that
+    // threw) and hands it over; the workers may then run further ahead.
     Run Take(std::size_t first) {
+        const std::size_t end = std::min(pieces_.size(), first + LongestRun(stages_));
+        std::size_t ready = first; // the pieces before it are finished and did not throw
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return pieces_[first].done; });
+        changed_.wait(lock, [&] {
+            while (ready < end && pieces_[ready].done && !pieces_[ready].error)
+                ++ready;
+            return ready == end || pieces_[ready].done;
+        });
         Run run;
-        for (std::size_t i = first;
-             i < pieces_.size() && pieces_[i].done && run.size() < LongestRun(stages_); ++i) {
+        for (std::size_t i = first; i < std::min(end, ready + 1); ++i)
             run.push_back(std::move(pieces_[i]));
-            if (run.back().error)
-                break;
-        }
         taken_ = first + run.size();
         lock.unlock();
         changed_.notify_all();

@@ -9,11 +9,11 @@
 unsigned WorkersForThisMachine();
 
 // The stages of each piece i. `work(i)` runs on any worker, side by side with others; what it
-// prints through WriteOut/WriteError is held. On the calling thread, pieces whose work is
-// finished are then taken in order, in runs of up to `mostSettledAtOnce` (as many as are
-// finished when the run is taken, at least one): `settle(first, end)` runs once for the run,
-// then for each piece of it its held output is released and `released(i)` is called. Workers
-// go on with later pieces while a run is settled. `settle` and `released` may be empty.
+// prints through WriteOut/WriteError is held. On the calling thread the pieces are then taken
+// in order, in runs of `mostSettledAtOnce` (fewer only at the end, or up to a piece that threw)
+// once the run's work is finished: `settle(first, end)` runs once for the run, then for each
+// piece of it its held output is released and `released(i)` is called. Workers go on with the
+// next run while a run is settled. `settle` and `released` may be empty.
 struct OrderedStages {
     std::function<bool(std::size_t)> work;                // false: the piece failed
     std::function<void(std::size_t, std::size_t)> settle; // first, end

@@ -18,7 +18,7 @@ using Runs = std::vector<std::pair<std::size_t, std::size_t>>; // first, end
 
 // Everything the pieces print, in the order it reaches the two streams, with the released
 // calls between: standard output and error are captured as the program's own streams. The runs
-// settled are noted apart, as their lengths depend on the workers' pace.
+// settled are noted apart.
 struct PiecesRun {
     std::string printed;
     std::vector<int> calls;
@@ -95,6 +95,7 @@ TEST(OrderedWork, ManyWorkersPrintWhatOneWorkerPrintsAndWorkEachPieceOnce) {
             EXPECT_EQ(single.calls, std::vector<int>(count, 1)) << what;
             EXPECT_EQ(several.ok, count <= 3) << what;
             EXPECT_EQ(single.ok, several.ok) << what;
+            EXPECT_EQ(several.runs, single.runs) << what; // whole runs, whatever the pace
             for (const PiecesRun* run : {&single, &several}) {
                 EXPECT_TRUE(RunsCoverInOrder(run->runs, count, most)) << what;
                 EXPECT_TRUE(run->settledInTurn) << what;
@@ -105,14 +106,12 @@ TEST(OrderedWork, ManyWorkersPrintWhatOneWorkerPrintsAndWorkEachPieceOnce) {
               "out 0\nmore 0\nreleased 0\nout 1\nmore 1\nreleased 1\n|err 0\nerr 1\n");
     // A piece that fails only once released fails the whole.
     EXPECT_FALSE(RunPieces(5, 4, 5).ok);
-    // One worker works on a whole run before settling it.
-    EXPECT_EQ(RunPieces(12, 1, 5).runs, (Runs{{0, 5}, {5, 10}, {10, 12}}));
+    EXPECT_EQ(RunPieces(12, 4, 5).runs, (Runs{{0, 5}, {5, 10}, {10, 12}}));
 }
 
-// While a run is settled the workers go on, even beyond the few pieces each that they may
-// otherwise be ahead, and the pieces they finish meanwhile make the next run, as long as the
-// longest allowed.
-TEST(OrderedWork, PiecesFinishedWhileARunIsSettledAreSettledTogether) {
+// While a run is settled the workers go on with the next, even beyond the few pieces each that
+// they may otherwise be ahead.
+TEST(OrderedWork, WorkersFillTheNextRunWhileARunIsSettled) {
     constexpr std::size_t count = 30, most = 12;
     std::vector<std::atomic<bool>> finished(count);
     Runs runs;
@@ -129,8 +128,6 @@ TEST(OrderedWork, PiecesFinishedWhileARunIsSettledAreSettledTogether) {
                          while (!finished[i] && std::chrono::steady_clock::now() < deadline)
                              std::this_thread::sleep_for(std::chrono::milliseconds(1));
                      waited = std::chrono::steady_clock::now() < deadline;
-                     // and a moment for the pool to see them finished
-                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                  },
                  {},
                  most});
