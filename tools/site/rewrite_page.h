@@ -29,8 +29,9 @@ struct PageRewrite {
 
 PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options);
 
-// The same result, reached without skipping any tree where scans show it cannot matter: what
-// the fuzz target compares `RewritePage` with.
+// The same result, reached without skipping any tree: none where scans show it cannot matter,
+// and no second parse where the link code is proven to leave the page alone. What the fuzz
+// target compares `RewritePage` with.
 PageRewrite RewritePageWithAllTrees(std::string_view bytes, const RewriteOptions& options);
 
 // The page's text as UTF-8, as a browser reads it: decoded from the encoding a browser decides
