@@ -48,7 +48,7 @@ struct RewriteSettings {
     RewriteOptions page;
     WriteSettings file;
     bool dryRun = false;
-    long jobs = WorkersForThisMachine();
+    long jobs = static_cast<long>(WorkersForThisMachine());
 };
 
 // Rewrites one file; false when it could not be read or written.
