@@ -5,6 +5,8 @@
 #include "output.h"
 #include "progress_line.h"
 
+#include <string>
+
 bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigned workers,
                  const std::function<bool(const SitePage&)>& work) {
     const HtmlFileList list = ListHtmlFiles(paths, reach);
@@ -22,4 +24,11 @@ bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigne
          ok;
     progress.Finish();
     return ok;
+}
+
+CommandOption JobsOption(long& jobs) {
+    return NumberOption("--jobs",
+                        "--jobs=N                pages worked on at once, 1 to " +
+                            std::to_string(maxJobs) + " (default: one per core)",
+                        "pages", 1, maxJobs, jobs);
 }

@@ -48,6 +48,7 @@ struct RewriteSettings {
     RewriteOptions page;
     WriteSettings file;
     bool dryRun = false;
+    long jobs = static_cast<long>(WorkersForThisMachine());
 };
 
 // Rewrites one file; false when it could not be read or written.
@@ -108,7 +109,8 @@ Command RewriteCommand(RewriteSettings& settings) {
          FlagOption("--dry-run", "--dry-run               write nothing; list what would change",
                     settings.dryRun),
          FlagOption("--keep-mtime", "--keep-mtime            keep each page's modification time",
-                    settings.file.keepModificationTime)}};
+                    settings.file.keepModificationTime),
+         JobsOption(settings.jobs)}};
 }
 
 } // namespace
@@ -129,8 +131,8 @@ int RunRewrite(const std::vector<std::string>& args) {
 
     Totals totals;
     std::mutex totalsMutex;
-    const bool ok = ForEachPage(paths, LinkReach::InsideGivenPaths, WorkersForThisMachine(),
-                                [&](const SitePage& page) {
+    const bool ok = ForEachPage(paths, LinkReach::InsideGivenPaths,
+                                static_cast<unsigned>(settings.jobs), [&](const SitePage& page) {
                                     Totals pageTotals;
                                     const bool fine = RewriteFile(page, settings, pageTotals);
                                     std::lock_guard<std::mutex> lock(totalsMutex);
