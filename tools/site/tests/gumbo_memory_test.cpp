@@ -28,6 +28,11 @@ std::size_t InUse() {
     return info.uordblks + info.hblkhd;
 }
 
+// Whether InUse() counts anything: a sanitizer's allocator answers nothing but zeros.
+bool InUseIsCounted() {
+    return InUse() > 0;
+}
+
 // A page whose tree takes many chunks.
 std::string PageOfManyNodes() {
     std::string page;
@@ -53,18 +58,25 @@ TEST(GumboMemory, ChunksOfAReleasedParseServeTheNextOnTheSameThread) {
 
 TEST(GumboMemory, AHugeParseGivesBackAllButTheBound) {
     const std::string page = PageOfManyNodes();
-    OnNewThread([&page] {
+    const bool counted = InUseIsCounted(); // the bytes in use are checked where they are known
+    OnNewThread([&page, counted] {
         const std::size_t before = InUse();
         {
             const PageTree tree(page);
-            EXPECT_GT(InUse() - before, 4 * GumboMemory::keptAtMost);
+            if (counted) {
+                EXPECT_GT(InUse() - before, 4 * GumboMemory::keptAtMost);
+            }
         }
         EXPECT_EQ(GumboMemory::KeptOnThisThread(), GumboMemory::keptAtMost);
-        EXPECT_LE(InUse() - before, GumboMemory::keptAtMost + GumboMemory::chunkSize / 4);
+        if (counted) {
+            EXPECT_LE(InUse() - before, GumboMemory::keptAtMost + GumboMemory::chunkSize / 4);
+        }
     });
 }
 
 TEST(GumboMemory, WhatAThreadKeepsIsFreedWhenItEnds) {
+    if (!InUseIsCounted())
+        GTEST_SKIP() << "the allocator keeps no count of the bytes in use";
     const std::size_t before = InUse();
     OnNewThread([] { PageTree tree(PageOfManyNodes()); });
     EXPECT_LE(InUse(), before + GumboMemory::chunkSize / 4);
