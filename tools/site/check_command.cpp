@@ -61,13 +61,13 @@ bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& coun
     }
     // Read as the browser reads it, so that every address is reported in UTF-8. A page that
     // cannot be decoded is no all-clear: it is a finding of its own.
-    std::string text;
+    PageText text;
     if (!PageTextAsUtf8(bytes, text, reason)) {
         PrintOut("%s: unread page (%s)\n", path.c_str(), reason.c_str());
         return false;
     }
     ++counts.read;
-    std::vector<FoundAddress> found = FindStatically(text);
+    std::vector<FoundAddress> found = FindStatically(text.text, std::move(text.tree));
     std::string redirectedTo;
     const bool rendered = !settings.renderer || Rendered(settings, path, found, redirectedTo);
     for (const FoundAddress& finding : MergeFindings(std::move(found))) {

@@ -441,11 +441,14 @@ PageRewrite RewritePageWithAllTrees(std::string_view bytes, const RewriteOptions
     return RewritePageAs(bytes, options, false);
 }
 
-bool PageTextAsUtf8(std::string_view bytes, std::string& text, std::string& reason) {
-    ParsedPage page;
-    reason = ParsePage(bytes, page, false);
+bool PageTextAsUtf8(std::string_view bytes, PageText& text, std::string& reason) {
+    auto page = std::make_shared<ParsedPage>();
+    reason = ParsePage(bytes, *page, false);
     if (!reason.empty())
         return false;
-    text.assign(page.Parsed());
+    text.text = page->Parsed();
+    text.tree = std::move(page->scan.tree);
+    page->scan = {}; // the anchors are not needed
+    text.owner = std::move(page);
     return true;
 }
