@@ -1,5 +1,7 @@
 #include "link_code_reading.h"
 
+#include "gumbo_memory.h"
+
 #include <gumbo.h>
 #include <strings.h>
 
@@ -73,11 +75,8 @@ LinkCodeReading Read(std::string_view element, const GumboNode* html) {
 } // namespace
 
 LinkCodeReading ReadLinkCode(std::string_view element) {
-    // A few hundred bytes: gumbo's own allocation and release serve.
-    GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0;
-    GumboOutput* output = gumbo_parse_with_options(&options, element.data(), element.size());
-    const LinkCodeReading reading = Read(element, output->root);
-    gumbo_destroy_output(&options, output);
-    return reading;
+    GumboMemory memory; // the thread's kept chunk: no allocation from the system per anchor
+    const GumboOptions options = memory.Options();
+    const GumboOutput* output = gumbo_parse_with_options(&options, element.data(), element.size());
+    return Read(element, output->root);
 }
