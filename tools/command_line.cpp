@@ -4,6 +4,7 @@
 #include "output.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <utility>
 
@@ -76,6 +77,26 @@ CommandOption ChoiceOption(std::string name, std::string help, std::vector<std::
             [taken = std::move(taken), choose = std::move(choose)](const std::string& given) {
                 choose(static_cast<std::size_t>(std::find(taken.begin(), taken.end(), given) -
                                                 taken.begin()));
+                return std::string();
+            }};
+}
+
+CommandOption NumberOption(std::string name, std::string help, std::string unit, long least,
+                           long most, long& kept) {
+    return {name,
+            OptionValue::NotEmpty,
+            std::move(help),
+            {},
+            [name, unit = std::move(unit), least, most, &kept](const std::string& given) {
+                // Digits alone: no sign, no blanks, nothing after them.
+                const char* end = given.data() + given.size();
+                long number = 0;
+                const auto [stop, error] = std::from_chars(given.data(), end, number);
+                if (given[0] == '-' || error != std::errc() || stop != end || number < least ||
+                    number > most)
+                    return name + "=" + given + ": not a whole number of " + unit + " from " +
+                           std::to_string(least) + " to " + std::to_string(most);
+                kept = number;
                 return std::string();
             }};
 }

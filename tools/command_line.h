@@ -34,6 +34,10 @@ CommandOption TextOption(std::string name, OptionValue value, std::string help, 
 // An option that takes one of `choices`; `choose` gets the place of the one given in them.
 CommandOption ChoiceOption(std::string name, std::string help, std::vector<std::string> choices,
                            std::function<void(std::size_t)> choose);
+// An option that takes a whole number from `least` to `most`, kept in `kept`; any other value is
+// refused as "--name=VALUE: not a whole number of UNIT from LEAST to MOST".
+CommandOption NumberOption(std::string name, std::string help, std::string unit, long least,
+                           long most, long& kept);
 
 // The help of --style, the same for every command that writes links.
 inline const std::string styleHelp =

@@ -295,14 +295,20 @@ std::vector<FoundAddress> FindAssembled(std::string_view bytes) {
     return found;
 }
 
-std::vector<FoundAddress> FindStatically(std::string_view text) {
+std::vector<FoundAddress> FindStatically(std::string_view text,
+                                         std::shared_ptr<const PageTree> tree) {
+    // The tree first, so that it is gone before the others decode copies of a big page's lines.
+    std::vector<FoundAddress> domText = FindDomText(text, tree.get());
+    tree.reset();
     std::vector<FoundAddress> found;
     for (auto finder : {FindPlain, FindDecoded, FindAssembled, FindScriptEscaped, FindCssEscaped,
-                        FindBase64, FindSpelledOut, FindDomText}) {
+                        FindBase64, FindSpelledOut}) {
         std::vector<FoundAddress> part = finder(text);
         found.insert(found.end(), std::make_move_iterator(part.begin()),
                      std::make_move_iterator(part.end()));
     }
+    found.insert(found.end(), std::make_move_iterator(domText.begin()),
+                 std::make_move_iterator(domText.end()));
     return found;
 }
 

@@ -5,9 +5,12 @@
 #include "text/addresses.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class PageTree;
 
 // In the order in which findings on one line are preferred.
 enum class Technique {
@@ -76,11 +79,14 @@ std::vector<FoundAddress> FindSpelledOut(std::string_view bytes);
 // The addresses in the text of the document as a harvester reading the DOM's text sees it:
 // character references decoded, comments left out, the text of inline elements such as
 // <span>, <b> and <wbr> joined with its neighbours, block elements kept apart. Each finding
-// has the line on which the address starts.
-std::vector<FoundAddress> FindDomText(std::string_view html);
+// has the line on which the address starts. `tree`, when given, is a PageTree of `html`: its
+// tree serves in place of a parse of its own when it is gumbo's own tree of the page.
+std::vector<FoundAddress> FindDomText(std::string_view html, const PageTree* tree = nullptr);
 
-// Every technique above but rendering, in one list (not merged).
-std::vector<FoundAddress> FindStatically(std::string_view text);
+// Every technique above but rendering, in one list (not merged); `tree` as for FindDomText,
+// let go of as soon as it has served.
+std::vector<FoundAddress> FindStatically(std::string_view text,
+                                         std::shared_ptr<const PageTree> tree = nullptr);
 
 // One finding per line and address (letter case aside), the earliest technique in
 // `Technique` order kept, sorted by line. Rendered findings (once per line of the rendered

@@ -12,7 +12,6 @@
 #include "text/ascii.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <mutex>
 
@@ -62,13 +61,13 @@ bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& coun
     }
     // Read as the browser reads it, so that every address is reported in UTF-8. A page that
     // cannot be decoded is no all-clear: it is a finding of its own.
-    std::string text;
+    PageText text;
     if (!PageTextAsUtf8(bytes, text, reason)) {
         PrintOut("%s: unread page (%s)\n", path.c_str(), reason.c_str());
         return false;
     }
     ++counts.read;
-    std::vector<FoundAddress> found = FindStatically(text);
+    std::vector<FoundAddress> found = FindStatically(text.text, std::move(text.tree));
     std::string redirectedTo;
     const bool rendered = !settings.renderer || Rendered(settings, path, found, redirectedTo);
     for (const FoundAddress& finding : MergeFindings(std::move(found))) {
@@ -83,21 +82,12 @@ bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& coun
     return rendered;
 }
 
-// A whole number of seconds from 1 to a day.
-bool ParseSeconds(const std::string& text, long& seconds) {
-    if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) {
-            return std::isdigit(static_cast<unsigned char>(c));
-        }))
-        return false;
-    seconds = std::stol(text);
-    return seconds >= 1 && seconds <= 86400;
-}
-
 // What the options ask for.
 struct CheckOptions {
     std::vector<std::string> decoys; // lowercase
     bool render = false;
     long timeout = 0; // 0: not given
+    long jobs = 0;    // 0: not given
 };
 
 // The command, its options bound to `options`.
@@ -119,17 +109,13 @@ Command CheckCommand(CheckOptions& options) {
               return std::string();
           }},
          FlagOption("--render",
-                    "--render                also read each page as a headless browser leaves it",
+                    "--render                also read each page as a headless browser leaves it,\n"
+                    "                          one page at a time (so not with --jobs)",
                     options.render),
-         {"--timeout",
-          OptionValue::NotEmpty,
-          "--timeout=SECONDS       with --render: the most each page gets (10)",
-          {},
-          [&options](const std::string& value) {
-              return ParseSeconds(value, options.timeout)
-                         ? std::string()
-                         : "--timeout=" + value + ": not a whole number of seconds from 1 to 86400";
-          }}}};
+         NumberOption("--timeout",
+                      "--timeout=SECONDS       with --render: the most each page gets (10)",
+                      "seconds", 1, 86400, options.timeout),
+         JobsOption(options.jobs)}};
 }
 
 } // namespace
@@ -143,6 +129,9 @@ int RunCheck(const std::vector<std::string>& args) {
     const std::vector<std::string>& paths = std::get<std::vector<std::string>>(line);
     if (options.timeout != 0 && !options.render)
         return WrongUse(command, "--timeout is for --render");
+    if (options.jobs != 0 && options.render)
+        return WrongUse(command,
+                        "--jobs is not for --render: the browser renders one page at a time");
     CheckSettings settings;
     settings.decoys = std::move(options.decoys);
     if (options.render) {
@@ -163,7 +152,9 @@ int RunCheck(const std::vector<std::string>& args) {
     std::mutex countsMutex;
     // Links are followed wherever they lead, as a web server follows them. The one browser
     // renders one page at a time.
-    const unsigned workers = settings.renderer ? 1 : WorkersForThisMachine();
+    const unsigned workers = settings.renderer   ? 1
+                             : options.jobs != 0 ? static_cast<unsigned>(options.jobs)
+                                                 : WorkersForThisMachine();
     const bool readable =
         ForEachPage(paths, LinkReach::Anywhere, workers, [&](const SitePage& page) {
             Counts pageCounts;

@@ -3,12 +3,14 @@
 // together again.
 #include "address_finders.h"
 #include "gumbo_memory.h"
+#include "page_tree.h"
 
 #include "text/ascii.h"
 
 #include <algorithm>
 #include <cstring>
 #include <gumbo.h>
+#include <optional>
 
 namespace {
 
@@ -112,17 +114,20 @@ DocumentText TextOf(const GumboNode* root) {
 
 } // namespace
 
-std::vector<FoundAddress> FindDomText(std::string_view html) {
+std::vector<FoundAddress> FindDomText(std::string_view html, const PageTree* tree) {
     std::vector<FoundAddress> found;
     // The document's text holds an @ only where the source has one or a reference to one: a
     // page without either is not parsed again.
     if (html.find('@') == std::string_view::npos && html.find("&#") == std::string_view::npos &&
         Lowercase(html).find("&commat") == std::string::npos)
         return found;
-    GumboMemory memory;
-    const GumboOptions options = memory.Options();
-    const GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
-    const DocumentText document = TextOf(output->document);
+    const GumboNode* root = tree ? tree->ScriptlessDocument() : nullptr;
+    std::optional<GumboMemory> memory;
+    if (root == nullptr) {
+        const GumboOptions options = memory.emplace().Options();
+        root = gumbo_parse_with_options(&options, html.data(), html.size())->document;
+    }
+    const DocumentText document = TextOf(root);
     if (document.pieces.empty())
         return found;
     std::vector<AddressAt> addresses = AddressesIn(document.text);

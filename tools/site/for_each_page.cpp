@@ -5,6 +5,8 @@
 #include "output.h"
 #include "progress_line.h"
 
+#include <string>
+
 bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigned workers,
                  const PageStages& stages) {
     const HtmlFileList list = ListHtmlFiles(paths, reach);
@@ -34,4 +36,11 @@ bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigne
     PageStages stages;
     stages.work = [&](std::size_t, const SitePage& page) { return work(page); };
     return ForEachPage(paths, reach, workers, stages);
+}
+
+CommandOption JobsOption(long& jobs) {
+    return NumberOption("--jobs",
+                        "--jobs=N                pages worked on at once, 1 to " +
+                            std::to_string(maxJobs) + " (default: one per core)",
+                        "pages", 1, maxJobs, jobs);
 }

@@ -2,6 +2,7 @@
 // reported in order, with what could not be read or was left alone reported on the way.
 #pragma once
 
+#include "command_line.h"
 #include "site_walk.h"
 
 #include <cstddef>
@@ -31,3 +32,12 @@ bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigne
 // The same with `work` the only stage.
 bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigned workers,
                  const std::function<bool(const SitePage&)>& work);
+
+// The most pages --jobs lets the commands work on at once. Each worker holds its page, the
+// page's tree and the output of the pages it is ahead by, so more workers than cores only add
+// memory; this bound lets a larger machine use its cores without letting a slip of the keyboard
+// start thousands of threads.
+constexpr long maxJobs = 64;
+
+// --jobs=N, which both commands take: N pages at once, from 1 to maxJobs, kept in `jobs`.
+CommandOption JobsOption(long& jobs);

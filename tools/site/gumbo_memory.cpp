@@ -16,11 +16,54 @@ void* Checked(void* memory) {
     return memory;
 }
 
+constexpr std::size_t keptChunks = GumboMemory::keptAtMost / GumboMemory::chunkSize;
+
+// The chunks this thread keeps. Trivially destructible, so that a parse released while the
+// thread's other objects are being destroyed still finds it, `ended` then true.
+struct KeptChunks {
+    std::array<void*, keptChunks> chunks;
+    std::size_t count;
+    bool ended;
+};
+
+thread_local KeptChunks kept{};
+
+struct FreedWithTheThread {
+    FreedWithTheThread() = default;
+    FreedWithTheThread(const FreedWithTheThread&) = delete;
+    FreedWithTheThread& operator=(const FreedWithTheThread&) = delete;
+    ~FreedWithTheThread() {
+        while (kept.count > 0)
+            std::free(kept.chunks[--kept.count]);
+        kept.ended = true;
+    }
+};
+
+void* NewChunk() {
+    if (kept.count > 0)
+        return kept.chunks[--kept.count];
+    return Checked(std::malloc(GumboMemory::chunkSize));
+}
+
+void Keep(void* chunk) {
+    if (kept.ended || kept.count == keptChunks) {
+        std::free(chunk);
+        return;
+    }
+    static thread_local FreedWithTheThread freed; // made on the thread's first chunk kept
+    (void)freed;
+    kept.chunks[kept.count++] = chunk;
+}
+
 } // namespace
+
+std::size_t GumboMemory::KeptOnThisThread() {
+    return kept.count * chunkSize;
+}
 
 GumboMemory::~GumboMemory() {
     for (void* chunk : chunks_)
-        std::free(chunk);
+        Keep(chunk);
     while (lastLarge_ != nullptr) {
         Large* previous = lastLarge_->previous;
         std::free(lastLarge_);
@@ -52,7 +95,7 @@ void* GumboMemory::AllocateSmall(std::size_t slots) {
     const std::size_t bytes = (slots + 1) * slot;
     if (left_ < bytes) {
         chunks_.reserve(chunks_.size() + 1);
-        next_ = static_cast<char*>(Checked(std::malloc(chunkSize)));
+        next_ = static_cast<char*>(NewChunk());
         chunks_.push_back(next_);
         left_ = chunkSize;
     }

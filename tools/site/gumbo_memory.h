@@ -4,6 +4,12 @@
 // names, short texts), so they are carved from large chunks with one 8-byte header each,
 // instead of costing a malloc chunk and a list link apiece: on a page dense in markup the tree
 // is many times the page's size, and those overheads were a third of it.
+//
+// A released parse's first chunks stay with the thread that releases it, for its next parse:
+// their pages are mapped already, where fresh chunks fault every page in again (the allocator
+// gives a thread's freed memory back to the system, page by page). No lock is needed, and a
+// tree released on another thread than the one that built it only leaves its chunks there. A
+// thread keeps at most `keptAtMost` bytes, which it frees when it ends.
 #pragma once
 
 #include <gumbo.h>
@@ -15,6 +21,9 @@
 
 class GumboMemory {
 public:
+    static constexpr std::size_t chunkSize = std::size_t(1) << 20;
+    static constexpr std::size_t keptAtMost = 4 * chunkSize;
+
     GumboMemory() = default;
     GumboMemory(const GumboMemory&) = delete;
     GumboMemory& operator=(const GumboMemory&) = delete;
@@ -23,10 +32,12 @@ public:
     // Options whose allocations this object owns; the parse's output lives as long as it.
     GumboOptions Options();
 
+    // The bytes of chunks the calling thread keeps for its next parses.
+    static std::size_t KeptOnThisThread();
+
 private:
     static constexpr std::size_t slot = 8;           // gumbo stores nothing wider
     static constexpr std::size_t largestSmall = 512; // in slots: 4 KiB
-    static constexpr std::size_t chunkSize = std::size_t(1) << 20;
 
     // A block too large for a chunk, from malloc, linked so that the destructor frees it. Its
     // last word stands where a small block keeps its size, and is 0.

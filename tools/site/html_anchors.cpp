@@ -134,11 +134,66 @@ bool DropsAttribute(std::string_view html, const GumboElement& element,
     return false;
 }
 
+// Whether a later sibling was written before the node: the parser placed the node out of the
+// source's order, as it does with markup in a table that it puts before the table (gumbo
+// 0.10.1 marks moved and copied nodes, but not those).
+bool PlacedOutOfOrder(const GumboNode* node) {
+    const GumboVector& siblings = Children(node->parent);
+    for (std::size_t i = node->index_within_parent + 1; i < siblings.length; ++i) {
+        const auto* sibling = static_cast<const GumboNode*>(siblings.data[i]);
+        const std::size_t start = IsElement(sibling) ? sibling->v.element.start_pos.offset
+                                                     : sibling->v.text.start_pos.offset;
+        if (start < node->v.element.start_pos.offset)
+            return true;
+    }
+    return false;
+}
+
+bool ReadAsBodyContent(const GumboNode* node) {
+    constexpr unsigned placedElsewhere = unsigned{GUMBO_INSERTION_FOSTER_PARENTED} |
+                                         unsigned{GUMBO_INSERTION_ADOPTION_AGENCY_MOVED} |
+                                         unsigned{GUMBO_INSERTION_ADOPTION_AGENCY_CLONED} |
+                                         unsigned{GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT};
+    if ((static_cast<unsigned>(node->parse_flags) & placedElsewhere) != 0 || PlacedOutOfOrder(node))
+        return false;
+    bool inCell = false;
+    for (const GumboNode* up = node->parent; up != nullptr && IsElement(up); up = up->parent) {
+        const GumboElement& element = up->v.element;
+        if (up->type == GUMBO_NODE_TEMPLATE || element.tag_namespace != GUMBO_NAMESPACE_HTML)
+            return false;
+        switch (element.tag) {
+        case GUMBO_TAG_TD:
+        case GUMBO_TAG_TH:
+        case GUMBO_TAG_CAPTION:
+            inCell = true;
+            break;
+        case GUMBO_TAG_TABLE:
+        case GUMBO_TAG_TBODY:
+        case GUMBO_TAG_THEAD:
+        case GUMBO_TAG_TFOOT:
+        case GUMBO_TAG_TR:
+        case GUMBO_TAG_COLGROUP:
+            if (!inCell)
+                return false;
+            break;
+        case GUMBO_TAG_SELECT:
+        case GUMBO_TAG_TEMPLATE:
+        case GUMBO_TAG_NOSCRIPT:
+        case GUMBO_TAG_FRAMESET:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 Anchor AnchorOf(std::string_view html, const GumboNode* node, AnchorPlace place) {
     const GumboElement& element = node->v.element;
     Anchor anchor;
     anchor.place = place;
     anchor.line = element.start_pos.line;
+    anchor.readAsBodyContent = place == AnchorPlace::Page && ReadAsBodyContent(node);
     const std::size_t begin = element.start_pos.offset;
     const std::size_t contentBegin = begin + element.original_tag.length;
     if (element.original_end_tag.length > 0) {

@@ -54,6 +54,10 @@ struct Anchor {
     std::string unseenText;    // decoded attribute values, comments and scripts of the content
     bool contentIsText = true; // the content holds text and character references only
     unsigned line = 0;         // of the start tag, from 1
+    // The parser left it where it inserted it (not placed before a table, moved, copied or
+    // rebuilt) and read what follows its start tag by the rules of body content: no foreign,
+    // template or select element around it, and no table part but through a cell or caption.
+    bool readAsBodyContent = false;
     AnchorRepair repair = AnchorRepair::None;
     AnchorPlace place = AnchorPlace::Page;
 };

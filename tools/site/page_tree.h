@@ -23,6 +23,9 @@ public:
     PageTree& operator=(const PageTree&) = delete;
 
     const GumboNode* Document() const { return output_->document; }
+    // The same tree when it is also gumbo's own of the page, as a browser without scripting
+    // builds it: when no `<noscript>` content was blanked. Null otherwise.
+    const GumboNode* ScriptlessDocument() const { return blanked_.empty() ? Document() : nullptr; }
     std::string_view Text() const { return text_; }
     // The content of each `<noscript>`, read as text, in source order.
     const std::vector<SourceRange>& NoscriptText() const { return noscript_; }

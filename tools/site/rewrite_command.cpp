@@ -50,6 +50,7 @@ struct RewriteSettings {
     RewriteOptions page;
     WriteSettings file;
     bool dryRun = false;
+    long jobs = static_cast<long>(WorkersForThisMachine());
 };
 
 // Rewrites one file as far as its write, which goes to `writes` as page `index`; false when
@@ -119,7 +120,8 @@ Command RewriteCommand(RewriteSettings& settings) {
          FlagOption("--dry-run", "--dry-run               write nothing; list what would change",
                     settings.dryRun),
          FlagOption("--keep-mtime", "--keep-mtime            keep each page's modification time",
-                    settings.file.keepModificationTime)}};
+                    settings.file.keepModificationTime),
+         JobsOption(settings.jobs)}};
 }
 
 } // namespace
@@ -156,8 +158,8 @@ int RunRewrite(const std::vector<std::string>& args) {
                                 return !write || ReportWrite(*write, settings.dryRun, totals);
                             },
                             mostPagesCommittedAtOnce};
-    const bool ok =
-        ForEachPage(paths, LinkReach::InsideGivenPaths, WorkersForThisMachine(), stages);
+    const bool ok = ForEachPage(paths, LinkReach::InsideGivenPaths,
+                                static_cast<unsigned>(settings.jobs), stages);
     PrintSummary(totals, settings.dryRun);
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "rewrite_page.h"
 
 #include "html_anchors.h"
+#include "link_code_reading.h"
 #include "linkcode/linkcode.h"
 #include "linkcode/modern.h"
 #include "mail_link_scan.h"
@@ -274,6 +275,33 @@ bool Fits(std::string_view bytes, const ParsedPage& page, const std::vector<Cand
     return SameTreeOutside(*page.scan.tree, *after.scan.tree, ranges, at);
 }
 
+// Whether the link code provably leaves the page's tree as it was outside it, which spares
+// parsing the page again. The parser reads a page in order, and no attribute of an anchor
+// steers it, so a clean anchor's link code leaves what follows it alone when it ends in the
+// state the anchor ended in:
+// - content kept as written gives the very tokens the anchor gave;
+// - an anchor of characters alone, read as body content, ends as it began: its characters go
+//   into it and its end tag takes it off the stack. Link code of characters alone, or of one
+//   script holding its text alone, does the same.
+// Characters change one thing more, which only a later `<frameset>` reads (whether it may still
+// replace the body): pages that may hold one are always parsed again.
+bool LeavesTreeAlone(const ParsedPage& page, const Candidate& candidate) {
+    const std::string& replacement = candidate.replacement.text;
+    std::optional<Utf8View> decoded;
+    if (page.view)
+        decoded.emplace(replacement);
+    const std::string_view code = decoded ? std::string_view(decoded->Text()) : replacement;
+    const LinkCodeReading reading = ReadLinkCode(code);
+    if (reading.content == LinkCodeContent::Unusual)
+        return false;
+    const Anchor& anchor = *candidate.anchor;
+    const std::string_view content = Slice(page.Parsed(), anchor.content);
+    if (Slice(code, reading.between) == content)
+        return true;
+    return anchor.readAsBodyContent && content.find('<') == std::string_view::npos &&
+           (reading.content == LinkCodeContent::Text || reading.content == LinkCodeContent::Script);
+}
+
 constexpr const char* changesThePage = "the link code would change the page around it";
 
 // The candidates whose link code leaves the page's tree as it was, the others left alone.
@@ -385,8 +413,13 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
         EncodingMoved(page, replacements.front().begin, Splice(bytes, replacements), shortcuts);
     if (!result.unreadable.empty())
         return result;
+    const bool proven =
+        shortcuts && !MayHoldTag(bytes, "frameset") &&
+        std::all_of(candidates.begin(), candidates.end(),
+                    [&](const Candidate& candidate) { return LeavesTreeAlone(page, candidate); });
     const std::vector<Candidate> verified =
-        Verified(bytes, page, std::move(candidates), result.leftAlone);
+        proven ? std::move(candidates)
+               : Verified(bytes, page, std::move(candidates), result.leftAlone);
     std::stable_sort(result.leftAlone.begin(), result.leftAlone.end(),
                      [](const LeftAlone& a, const LeftAlone& b) { return a.line < b.line; });
     result.rewritten = verified.size();
@@ -408,11 +441,14 @@ PageRewrite RewritePageWithAllTrees(std::string_view bytes, const RewriteOptions
     return RewritePageAs(bytes, options, false);
 }
 
-bool PageTextAsUtf8(std::string_view bytes, std::string& text, std::string& reason) {
-    ParsedPage page;
-    reason = ParsePage(bytes, page, false);
+bool PageTextAsUtf8(std::string_view bytes, PageText& text, std::string& reason) {
+    auto page = std::make_shared<ParsedPage>();
+    reason = ParsePage(bytes, *page, false);
     if (!reason.empty())
         return false;
-    text.assign(page.Parsed());
+    text.text = page->Parsed();
+    text.tree = std::move(page->scan.tree);
+    page->scan = {}; // the anchors are not needed
+    text.owner = std::move(page);
     return true;
 }

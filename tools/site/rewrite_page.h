@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class PageTree;
 
 enum class LinkStyle { Classic, Modern };
 
@@ -29,11 +32,21 @@ struct PageRewrite {
 
 PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options);
 
-// The same result, reached without skipping any tree where scans show it cannot matter: what
-// the fuzz target compares `RewritePage` with.
+// The same result, reached without skipping any tree: none where scans show it cannot matter,
+// and no second parse where the link code is proven to leave the page alone. What the fuzz
+// target compares `RewritePage` with.
 PageRewrite RewritePageWithAllTrees(std::string_view bytes, const RewriteOptions& options);
 
 // The page's text as UTF-8, as a browser reads it: decoded from the encoding a browser decides
 // (a UTF-8 page's bytes as they are). Lines stay where they were, so findings in it name the
-// file's lines. False with the reason when this system cannot decode the page.
-bool PageTextAsUtf8(std::string_view bytes, std::string& text, std::string& reason);
+// file's lines.
+struct PageText {
+    std::shared_ptr<const void> owner; // the decoded text, for a page not read as UTF-8
+    std::string_view text;             // in the page's bytes or in `owner`
+    // The tree built to decide the encoding, a PageTree of `text`; null when none was needed.
+    std::shared_ptr<const PageTree> tree;
+};
+
+// False with the reason when this system cannot decode the page. What `text` holds stays valid
+// while `bytes` is.
+bool PageTextAsUtf8(std::string_view bytes, PageText& text, std::string& reason);

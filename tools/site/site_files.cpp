@@ -7,8 +7,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/openat2.h>
 #include <map>
 #include <optional>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
 
@@ -65,9 +67,15 @@ bool Unchanged(const struct stat& now, const PageState& asRead) {
 
 constexpr const char* changedReason = "it changed after it was read (left as it is; run again)";
 
-// Opens the folder `folder` one name at a time, following no link, so that what is written is
-// where the walk found it.
+// Opens the folder `folder` following no link, so that what is written is where the walk found
+// it: in one call where the kernel resolves paths so (Linux 5.6 on), else one name at a time.
 int OpenFolderWithoutLinks(const fs::path& folder) {
+    open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    const long opened = ::syscall(SYS_openat2, AT_FDCWD, folder.c_str(), &how, sizeof how);
+    if (opened >= 0 || (errno != ENOSYS && errno != EPERM))
+        return static_cast<int>(opened);
     int fd = ::open(folder.is_absolute() ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     for (const fs::path& part : folder.relative_path()) {
         if (fd < 0 || part.empty() || part == ".")

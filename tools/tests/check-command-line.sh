@@ -67,6 +67,16 @@ check|--timeout=|--timeout needs a value: --timeout=...
 check|--render --timeout=0|--timeout=0: not a whole number of seconds from 1 to 86400
 check|--render --timeout=86401|--timeout=86401: not a whole number of seconds from 1 to 86400
 check|--timeout=5|--timeout is for --render
+rewrite check|--jobs|--jobs needs a value: --jobs=...
+rewrite check|--jobs=|--jobs needs a value: --jobs=...
+rewrite check|--jobs=0|--jobs=0: not a whole number of pages from 1 to 64
+rewrite check|--jobs=-4|--jobs=-4: not a whole number of pages from 1 to 64
+rewrite check|--jobs=65|--jobs=65: not a whole number of pages from 1 to 64
+rewrite check|--jobs=99999999999999999999|--jobs=99999999999999999999: not a whole number of pages from 1 to 64
+rewrite check|--jobs=four|--jobs=four: not a whole number of pages from 1 to 64
+rewrite check|--jobs=4x|--jobs=4x: not a whole number of pages from 1 to 64
+rewrite check|--jobs=+4|--jobs=+4: not a whole number of pages from 1 to 64
+check|--render --jobs=1|--jobs is not for --render: the browser renders one page at a time
 "
 cases=0
 while IFS='|' read -r which arguments message; do

@@ -1,10 +1,12 @@
 #!/bin/sh
-# The site benchmark: `mirevox-link rewrite` (dry and writing) and `check` over a generated site,
-# beside `cat` of the same pages, gumbo parsing them alone, and a streaming peer on lol-html
+# The site benchmark: `mirevox-link rewrite` (dry and writing, and writing with one worker, to
+# show what the other cores add) and `check` over a generated site, beside `cat` of the same
+# pages, gumbo parsing them alone, and a streaming peer on lol-html
 # (tools/site/bench/peer-lolhtml.js, npm html-rewriter-wasm installed into the build folder, not
 # into the project's dependencies). The page cache is warm (one untimed pass first); each
 # figure is the best of RUNS; a writing run works on a fresh copy of the site (copying is not
-# timed). Prints MB/s and peak memory for each, and the ratio of `rewrite` to the peer.
+# timed). Prints MB/s and peak memory for each, and the ratios of `rewrite` to the peer and to
+# itself on one worker.
 # Usage: run-bench.sh BUILD-DIR [PAGE-COUNTS] [RUNS] [BYTES] [LINKS]
 #   e.g. run-bench.sh build/linux "200 2000" 5
 set -eu
@@ -75,10 +77,14 @@ for pages in $counts; do
     measure rewrite 1 "$tool" rewrite "$work/copy"
     report "mirevox-link rewrite"
     rewrite_rate=$(awk "BEGIN { print $size / $seconds }")
+    measure rewrite1 1 "$tool" rewrite --jobs=1 "$work/copy"
+    report "mirevox-link rewrite --jobs=1"
+    one_worker_rate=$(awk "BEGIN { print $size / $seconds }")
     measure check 0 "$tool" check "$work/site"
     report "mirevox-link check"
     measure peer 1 node "$here/peer-lolhtml.js" "$peer/node_modules" "$work/copy"
     report "peer: lol-html (html-rewriter-wasm)"
     peer_rate=$(awk "BEGIN { print $size / $seconds }")
     echo "rewrite / peer throughput: $(awk "BEGIN { printf \"%.2f\", $rewrite_rate / $peer_rate }")x"
+    echo "rewrite / rewrite --jobs=1 throughput: $(awk "BEGIN { printf \"%.2f\", $rewrite_rate / $one_worker_rate }")x"
 done

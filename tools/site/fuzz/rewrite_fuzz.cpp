@@ -174,9 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(again.rewritten == 0, "a second rewrite changed the page");
 
     // The byte checks need the text parsed to be the page's own bytes: a UTF-8 page.
-    std::string text;
+    PageText text;
     std::string reason;
-    if (SniffEncoding(page).markLength == 0 && PageTextAsUtf8(page, text, reason) && text == page)
+    if (SniffEncoding(page).markLength == 0 && PageTextAsUtf8(page, text, reason) &&
+        text.text == page)
         CheckRewrite(page, rewrite);
     return 0;
 }

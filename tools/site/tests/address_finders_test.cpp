@@ -1,6 +1,11 @@
 #include "address_finders.h"
+#include "gumbo_memory.h"
+#include "page_tree.h"
+#include "rewrite_page.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -132,6 +137,35 @@ TEST(FindStatically, WhatSimpleHarvestersFind) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Described(MergeFindings(FindStatically(c.page))), c.expected) << c.page;
+}
+
+// A tree handed over stands in for the finder's own parse only where it is the same tree: not
+// where `<noscript>` content was read as text.
+TEST(FindDomText, AGivenTreeServesWhereItIsGumbosOwn) {
+    for (const std::string page : {"<meta charset=utf-8><p>me<span>@</span>x.org</p>",
+                                   "<p>a</p><noscript><p>me<b>@</b>x.org</p></noscript>",
+                                   "<noscript><meta charset=utf-8></noscript>me<wbr>@x.org"}) {
+        const std::vector<FoundAddress> own = FindDomText(page);
+        EXPECT_FALSE(own.empty()) << page;
+        const PageTree tree(page);
+        EXPECT_EQ(Described(FindDomText(page, &tree)), Described(own)) << page;
+    }
+}
+
+// The tree that decided a page's encoding serves the finders: the page is not parsed again.
+TEST(FindStatically, ReadsTheDocumentTextFromTheTreeGiven) {
+    const std::string page = "<meta charset=windows-1252><p>J\xFCrgen<b>@</b>x.org</p>";
+    std::thread([&page] {
+        PageText text;
+        std::string reason;
+        ASSERT_TRUE(PageTextAsUtf8(page, text, reason)) << reason;
+        ASSERT_NE(text.tree, nullptr);
+        EXPECT_EQ(GumboMemory::KeptOnThisThread(), 0u);
+        const std::vector<FoundAddress> found = FindStatically(text.text, std::move(text.tree));
+        // The tree's chunk, handed back; a parse of its own would have kept one more.
+        EXPECT_EQ(GumboMemory::KeptOnThisThread(), GumboMemory::chunkSize);
+        EXPECT_EQ(Described(MergeFindings(found)), Strings{"1: J\xC3\xBCrgen@x.org (dom-text)"});
+    }).join();
 }
 
 TEST(MergeFindings, EarliestTechniquePerLineAndRenderedOnlyWhenNewAndOncePerLine) {

@@ -48,6 +48,28 @@ TEST(ScanPage, RepairedAnchorsAreMarked) {
     EXPECT_EQ(scan.anchors[3].line, 3u);
 }
 
+// Only an anchor left where the parser inserted it, read by the rules of body content, may have
+// its link code proven harmless without a second parse.
+TEST(ScanPage, AnchorsReadAsBodyContent) {
+    const struct {
+        const char* page;
+        bool readAsBodyContent;
+    } cases[] = {
+        {"<p>Write to <a href=mailto:a@x.org>Ann</a>.</p>", true},
+        {"<table><tr><td><a href=mailto:a@x.org>Ann</a></td></tr></table>", true},
+        {"<button><object><a href=mailto:a@x.org>Ann</a></object></button>", true},
+        {"<table><a href=mailto:a@x.org>Ann</a><tr><td>c</td></tr></table>", false},
+        {"<svg><foreignObject><a href=mailto:a@x.org>Ann</a></foreignObject></svg>", false},
+        {"<p><b>x<p><a href=mailto:a@x.org>Ann</a>", true},
+        {"<b><a href=mailto:a@x.org>Ann</a><p>x</b>y", true},
+    };
+    for (const auto& c : cases) {
+        const PageScan scan = ScanPage(c.page);
+        ASSERT_EQ(scan.anchors.size(), 1u) << c.page;
+        EXPECT_EQ(scan.anchors[0].readAsBodyContent, c.readAsBodyContent) << c.page;
+    }
+}
+
 TEST(ScanPage, MarkupThatIsNotAnAnchorIsNotOne) {
     const PageScan scan =
         ScanPage("<script>'<a href=mailto:s@x.org>s</a>'</script><!-- <a href=mailto:c@x.org> -->"

@@ -25,6 +25,12 @@ TEST_P(RewriteCase, RewrittenOrLeftWithTheReason) {
     RewriteOptions options;
     options.style = c.style;
     const PageRewrite page = RewritePage(c.page, options);
+    // The shortcuts (no tree where none can matter, no second parse where the link code is
+    // proven to leave the page alone) never change a result.
+    const PageRewrite full = RewritePageWithAllTrees(c.page, options);
+    EXPECT_EQ(page.content, full.content);
+    EXPECT_EQ(page.rewritten, full.rewritten);
+    EXPECT_EQ(page.leftAlone.size(), full.leftAlone.size());
     if (c.reason == nullptr) {
         EXPECT_EQ(page.rewritten, 1u);
         EXPECT_TRUE(page.leftAlone.empty()) << page.leftAlone[0].reason;
@@ -70,6 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FramesetAfterModernText", "<a href=mailto:a@x.org>y</a><frameset></frameset>",
              nullptr, 1, LinkStyle::Modern},
         Case{"InATableCell", "<table><tr><td><a href=mailto:a@x.org>y</a></td></tr></table>",
+             nullptr},
+        // Content that changes the parser's state beyond the anchor without a node to show it:
+        // a form closed inside, a formatting element's end tag used up by a copy made inside.
+        Case{"FormClosedInside", "<form><a href=mailto:a@x.org>y</form>z</a><p>after",
+             changesThePage},
+        Case{"FormattingEndUsedUpInside", "<b>x<a href=mailto:a@x.org>y<b>z</a></b>v",
+             changesThePage},
+        Case{"PutBeforeATable", "<table><a href=mailto:a@x.org>y</a><tr><td>c</td></tr></table>",
              nullptr},
         Case{"AfterASvgParagraphEnd", "<svg><g></p></g></svg>\n<a href=mailto:a@x.org>y</a>",
              "after </p> or </br> inside <svg> or <math>", 2},

@@ -1,5 +1,6 @@
 // The encoding a browser decides for a page, before and after its rewrite.
 #include "linkcode/linkcode.h"
+#include "page_tree.h"
 #include "rewrite_page.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,35 @@ TEST(RewriteEncoding, LateDeclarationIsObeyed) {
     ASSERT_EQ(page.rewritten, 1u) << page.unreadable;
     EXPECT_EQ(page.content,
               head + BuildLinkCode("j\xFCrgen@x.org", "f@x.invalid", "J\xFCrgen", ItemUnit::Byte));
+}
+
+// The text `check` reads, and the tree behind it where deciding the encoding needed one: a
+// PageTree of that very text, which outlives the call.
+TEST(PageTextAsUtf8, TextAndTheTreeThatDecidedIt) {
+    const struct {
+        std::string page;
+        std::string text;
+        bool tree;
+    } cases[] = {
+        {"<p>Caf\xC3\xA9", "<p>Caf\xC3\xA9", false},
+        {"\xEF\xBB\xBF<p>Caf\xC3\xA9", "<p>Caf\xC3\xA9", false},
+        {"<meta charset=windows-1252><p>Caf\xE9", "<meta charset=windows-1252><p>Caf\xC3\xA9",
+         true},
+        {"<meta charset=utf-8><p>Caf\xC3\xA9", "<meta charset=utf-8><p>Caf\xC3\xA9", true},
+        {Filler(1100) + "<meta charset=windows-1252><p>Caf\xE9",
+         Filler(1100) + "<meta charset=windows-1252><p>Caf\xC3\xA9", true},
+    };
+    for (const auto& c : cases) {
+        PageText text;
+        std::string reason;
+        ASSERT_TRUE(PageTextAsUtf8(c.page, text, reason)) << reason;
+        EXPECT_EQ(text.text, c.text);
+        ASSERT_EQ(text.tree != nullptr, c.tree) << c.page;
+        if (c.tree) {
+            EXPECT_EQ(text.tree->Text(), c.text);
+            EXPECT_NE(text.tree->ScriptlessDocument(), nullptr);
+        }
+    }
 }
 
 // A page whose rewrite would make a browser decide its encoding otherwise is left whole.
