@@ -468,6 +468,9 @@ std::size_t Utf8View::TextOffset(std::size_t originalOffset) const {
         else
             high = middle;
     }
+    // The inside of the character before maps to the same byte: step out of it.
+    while (low < text_.size() && IsContinuation(text_[low]))
+        ++low;
     return low;
 }
 

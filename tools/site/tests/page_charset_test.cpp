@@ -206,6 +206,8 @@ TEST(PageCharset, Windows1252ViewLeadsBackToEveryByte) {
     std::size_t original = 0;
     for (std::size_t at = 0; at < view.Text().size(); ++at) {
         if ((static_cast<unsigned char>(view.Text()[at]) & 0xC0) != 0x80) {
+            // And back: each byte to where its character starts, never into the one before.
+            ASSERT_EQ(view.TextOffset(original), at) << original;
             ASSERT_EQ(view.OriginalOffset(at), original++) << at;
         }
     }

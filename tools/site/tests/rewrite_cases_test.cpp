@@ -83,6 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
              changesThePage},
         Case{"FormattingEndUsedUpInside", "<b>x<a href=mailto:a@x.org>y<b>z</a></b>v",
              changesThePage},
+        Case{"RightAfterALetterOfTwoBytesInWindows1252",
+             "<meta charset=windows-1252><p>caf\xE9<a href=mailto:a@x.org>y</a>", nullptr},
         Case{"PutBeforeATable", "<table><a href=mailto:a@x.org>y</a><tr><td>c</td></tr></table>",
              nullptr},
         Case{"AfterASvgParagraphEnd", "<svg><g></p></g></svg>\n<a href=mailto:a@x.org>y</a>",
