@@ -7,6 +7,7 @@
 #include "page_tree.h"
 
 #include <algorithm>
+#include <cstring>
 #include <gumbo.h>
 #include <strings.h>
 
@@ -208,9 +209,14 @@ Anchor AnchorOf(std::string_view html, const GumboNode* node, AnchorPlace place)
         anchor.content = {contentBegin, contentBegin};
     }
     std::vector<SourceRange> covered;
+    bool spansDropped = false;
     for (unsigned i = 0; i < element.attributes.length; ++i) {
         const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
         covered.push_back(AttributeSource(html, *attribute));
+        // gumbo lets the attribute after a dropped repeat begin where the repeat began.
+        const GumboStringPiece& written = attribute->original_name;
+        spansDropped = spansDropped || written.length != std::strlen(attribute->name) ||
+                       strncasecmp(written.data, attribute->name, written.length) != 0;
         // An SVG link's target may stand in `xlink:href` too.
         if (strcasecmp(attribute->name, "href") == 0 &&
             (!anchor.href || place == AnchorPlace::Svg)) {
@@ -229,7 +235,8 @@ Anchor AnchorOf(std::string_view html, const GumboNode* node, AnchorPlace place)
             anchor.otherAttributes.push_back({covered.back(), attribute->name});
         }
     }
-    if (anchor.repair == AnchorRepair::None && DropsAttribute(html, element, covered))
+    if (anchor.repair == AnchorRepair::None &&
+        (spansDropped || DropsAttribute(html, element, covered)))
         anchor.repair = AnchorRepair::DroppedAttribute;
     ReadContent(node, anchor);
     return anchor;

@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
              "markup in it reaches outside it"},
         Case{"RepeatedAttribute", "<a href=mailto:a@x.org title=t\nhref=mailto:b@x.org>y</a>",
              "a repeated attribute"},
+        Case{"RepeatedAttributeBeforeAnother", "<a href=mailto:a@x.org href/a>y</a>",
+             "a repeated attribute"},
         Case{"ClosedByTheNextAnchor", "<a href=http://x.org>a\n<b><a href=mailto:a@x.org>b</a></b>",
              "nested in another anchor", 2}));
 
