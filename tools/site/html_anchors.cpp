@@ -392,7 +392,8 @@ std::size_t AnchorHolding(const std::vector<Anchor>& anchors, const std::vector<
 // Marks what the parser repaired beyond one anchor's own tags (a copy of an anchor that the
 // parser makes comes only after it ended the anchor at another tag): markup of its content
 // that lands outside it (reconstructed formatting, misnested blocks, `<html>` and
-// `<body>` attributes), an anchor ended by the next anchor, anchors after a foreign break.
+// `<body>` attributes), an anchor ended by the next anchor, anchors holding or after a foreign
+// break.
 void MarkRepairs(TreeWalk& walk) {
     std::vector<Anchor>& anchors = walk.anchors;
     std::vector<std::size_t> order; // HTML anchors on the page, by start
@@ -426,7 +427,7 @@ void MarkRepairs(TreeWalk& walk) {
     for (std::size_t offset : walk.rootAttributes)
         mark(AnchorHolding(anchors, order, offset), AnchorRepair::MarkupEscapes);
     for (std::size_t i : order)
-        if (anchors[i].element.begin > walk.foreignBreak)
+        if (anchors[i].element.end > walk.foreignBreak)
             mark(i, AnchorRepair::AfterForeignBreak);
 }
 

@@ -24,7 +24,7 @@ enum class AnchorRepair {
     Nested,            // ended by the next anchor's start tag
     MarkupEscapes,     // markup of its content ends up outside it
     DroppedAttribute,  // a repeated attribute the parser drops
-    AfterForeignBreak, // after a `</p>` or `</br>` inside `<svg>`/`<math>` (browsers leave
+    AfterForeignBreak, // at or after a `</p>` or `</br>` inside `<svg>`/`<math>` (browsers leave
                        // the foreign element there, the parser does not)
 };
 

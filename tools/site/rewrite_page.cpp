@@ -228,7 +228,7 @@ const char* RepairReason(AnchorRepair repair) {
     case AnchorRepair::DroppedAttribute:
         return "a repeated attribute";
     case AnchorRepair::AfterForeignBreak:
-        return "after </p> or </br> inside <svg> or <math>";
+        return "at or after </p> or </br> inside <svg> or <math>";
     }
     return nullptr;
 }

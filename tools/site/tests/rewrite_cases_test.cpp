@@ -90,10 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PutBeforeATable", "<table><a href=mailto:a@x.org>y</a><tr><td>c</td></tr></table>",
              nullptr},
         Case{"AfterASvgParagraphEnd", "<svg><g></p></g></svg>\n<a href=mailto:a@x.org>y</a>",
-             "after </p> or </br> inside <svg> or <math>", 2},
+             "at or after </p> or </br> inside <svg> or <math>", 2},
         Case{"AfterAMathLineBreakEnd",
              "<math><mrow></br></mrow></math><a href=mailto:a@x.org>y</a>",
-             "after </p> or </br> inside <svg> or <math>"},
+             "at or after </p> or </br> inside <svg> or <math>"},
+        // Link code of the classic style takes the break away into its script: a second run
+        // would then find the next anchor no longer after one.
+        Case{"HoldingASvgLineBreakEnd", "<a href=mailto:a@x.org><svg></br></svg></a>",
+             "at or after </p> or </br> inside <svg> or <math>"},
         Case{"AfterAParagraphEndInForeignObject",
              "<svg><foreignObject></p></foreignObject></svg><a href=mailto:a@x.org>y</a>",
              nullptr}));
