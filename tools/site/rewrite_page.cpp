@@ -409,10 +409,11 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
     std::vector<Replacement> replacements;
     for (const Candidate& candidate : candidates)
         replacements.push_back(candidate.replacement);
-    result.unreadable =
-        EncodingMoved(page, replacements.front().begin, Splice(bytes, replacements), shortcuts);
+    std::string changed = Splice(bytes, replacements);
+    result.unreadable = EncodingMoved(page, replacements.front().begin, changed, shortcuts);
     if (!result.unreadable.empty())
         return result;
+    const std::size_t proposed = candidates.size();
     const bool proven =
         shortcuts && !MayHoldTag(bytes, "frameset") &&
         std::all_of(candidates.begin(), candidates.end(),
@@ -423,6 +424,10 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
     std::stable_sort(result.leftAlone.begin(), result.leftAlone.end(),
                      [](const LeftAlone& a, const LeftAlone& b) { return a.line < b.line; });
     result.rewritten = verified.size();
+    if (verified.size() == proposed) {
+        result.content = std::move(changed); // every anchor the encoding check saw spliced in
+        return result;
+    }
     replacements.clear();
     for (const Candidate& candidate : verified)
         replacements.push_back(candidate.replacement);
