@@ -49,7 +49,7 @@ void AppendByteEscape(unsigned char byte, std::string& out) {
 
 } // namespace
 
-std::string TerminalEscaped(std::string_view text) {
+std::string TerminalEscaped(std::string_view text, Backslash backslash) {
     std::string out;
     out.reserve(text.size());
     std::size_t at = 0;
@@ -58,7 +58,7 @@ std::string TerminalEscaped(std::string_view text) {
         const auto lead = static_cast<unsigned char>(rest[0]);
         std::size_t length = Utf8SequenceLength(rest);
         if (length == 1) {
-            if (lead < 0x20 || lead == 0x7f || lead == '\\')
+            if (lead < 0x20 || lead == 0x7f || (lead == '\\' && backslash == Backslash::Escaped))
                 AppendByteEscape(lead, out);
             else
                 out += rest[0];
@@ -78,4 +78,12 @@ std::string TerminalEscaped(std::string_view text) {
         at += length;
     }
     return out;
+}
+
+std::string PrintablePath(std::string_view path) {
+#ifdef _WIN32
+    return TerminalEscaped(path, Backslash::Kept);
+#else
+    return TerminalEscaped(path);
+#endif
 }

@@ -53,6 +53,18 @@ TEST(TerminalEscaped, EscapesWhatActsOnATerminalAndNothingElse) {
         EXPECT_EQ(TerminalEscaped(c.given), c.printed) << c.name;
 }
 
+// A Windows path's separators print as they are (no Windows name holds a backslash), and only
+// there; the rest is escaped alike.
+TEST(TerminalEscaped, KeepsABackslashThatSeparates) {
+    EXPECT_EQ(TerminalEscaped("site\\sub\\c\x1b[8m.html", Backslash::Kept),
+              "site\\sub\\c\\x1b[8m.html");
+#ifdef _WIN32
+    EXPECT_EQ(PrintablePath("site\\x\xe2\x80\xae.html"), "site\\x\\u202e.html");
+#else
+    EXPECT_EQ(PrintablePath("site/back\\slash\xe2\x80\xae.html"), "site/back\\\\slash\\u202e.html");
+#endif
+}
+
 // Reads the escapes back: the bytes of a `\uHHHH` are those of the code point in UTF-8, a
 // surrogate's included.
 std::string Unescaped(const std::string& printed) {

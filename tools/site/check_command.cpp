@@ -39,7 +39,7 @@ bool Rendered(const CheckSettings& settings, const std::string& path,
               std::vector<FoundAddress>& found, std::string& redirectedTo) {
     const RenderedPage page = settings.renderer->Render(path);
     if (!page.rendered) {
-        PrintOut("%s: not rendered: %s\n", TerminalEscaped(path).c_str(), page.reason.c_str());
+        PrintOut("%s: not rendered: %s\n", PrintablePath(path).c_str(), page.reason.c_str());
         return false;
     }
     for (std::vector<FoundAddress> part : {FindPlain(page.dom), FindDecoded(page.dom)})
@@ -53,7 +53,7 @@ bool Rendered(const CheckSettings& settings, const std::string& path,
 
 // False when the file cannot be read, decoded or rendered.
 bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& counts) {
-    const std::string shown = TerminalEscaped(page.path);
+    const std::string shown = PrintablePath(page.path);
     std::string bytes;
     std::string reason;
     if (!ReadWholeFile(page.realPath, bytes, reason)) {

@@ -14,16 +14,16 @@ bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigne
     const HtmlFileList list = ListHtmlFiles(paths, reach);
     bool ok = true;
     for (const PathProblem& problem : list.problems) {
-        Complain("cannot read " + TerminalEscaped(problem.path) + ": " + problem.reason);
+        Complain("cannot read " + PrintablePath(problem.path) + ": " + problem.reason);
         ok = false;
     }
     // Named by the user, yet not done: the run did not do all it was asked.
     for (const PathProblem& file : list.notPages) {
-        PrintOut("%s: left alone: %s\n", TerminalEscaped(file.path).c_str(), file.reason.c_str());
+        PrintOut("%s: left alone: %s\n", PrintablePath(file.path).c_str(), file.reason.c_str());
         ok = false;
     }
     for (const PathProblem& link : list.leftAlone)
-        PrintOut("%s: left alone: %s\n", TerminalEscaped(link.path).c_str(), link.reason.c_str());
+        PrintOut("%s: left alone: %s\n", PrintablePath(link.path).c_str(), link.reason.c_str());
     ProgressLine progress(list.files.size());
     const OrderedStages ordered{[&](std::size_t i) { return stages.work(i, list.files[i]); },
                                 stages.settle,

@@ -25,7 +25,7 @@ struct PageStages {
 // WorkInOrder: `work` must be safe to call side by side), their output kept in order. Paths
 // that cannot be read are reported on standard error ("cannot read PATH: REASON"); given files
 // that are not pages and links not followed on standard output ("PATH: left alone: REASON"),
-// every path escaped (TerminalEscaped). False when a path could not be read, a given file is not
+// every path escaped (PrintablePath). False when a path could not be read, a given file is not
 // a page, or a page failed.
 bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigned workers,
                  const PageStages& stages);

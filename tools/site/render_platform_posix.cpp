@@ -111,8 +111,8 @@ std::string FindBrowser(std::string& whyNone) {
     if (named != nullptr && *named != '\0') {
         if (::access(named, X_OK) == 0)
             return named;
-        whyNone = std::string("MIREVOX_BROWSER names ") + TerminalEscaped(named) +
-                  ", which is no program";
+        whyNone =
+            std::string("MIREVOX_BROWSER names ") + PrintablePath(named) + ", which is no program";
         return {};
     }
     for (const char* candidate : {"/usr/bin/chromium", "/usr/bin/chromium-browser"})
@@ -160,7 +160,7 @@ bool PrivateFolder::Create(std::string& reason) {
     CleanUpOnSignals& registry = Registry();
     const std::lock_guard<std::mutex> lock(registry.mutex);
     if (::mkdtemp(pattern.data()) == nullptr) {
-        reason = "cannot make a private folder in " + TerminalEscaped(pattern) + ": " +
+        reason = "cannot make a private folder in " + PrintablePath(pattern) + ": " +
                  std::strerror(errno);
         return false;
     }
@@ -171,7 +171,7 @@ bool PrivateFolder::Create(std::string& reason) {
     gid_t gid = 0;
     if (user.switchUser && LookUpAccount(user.account, uid, gid) &&
         ::chown(path_.c_str(), uid, gid) != 0) {
-        reason = "cannot give " + TerminalEscaped(path_) + " to " + user.account + ": " +
+        reason = "cannot give " + PrintablePath(path_) + " to " + user.account + ": " +
                  std::strerror(errno);
         return false;
     }

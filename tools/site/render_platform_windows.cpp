@@ -157,7 +157,7 @@ std::string FindBrowser(std::string& whyNone) {
     if (!named.empty()) {
         if (IsFile(named))
             return Utf8Of(named);
-        whyNone = std::string(browserVariable) + " names " + TerminalEscaped(Utf8Of(named)) +
+        whyNone = std::string(browserVariable) + " names " + PrintablePath(Utf8Of(named)) +
                   ", which is no file";
         return {};
     }
@@ -207,7 +207,7 @@ bool PrivateFolder::Create(std::string& reason) {
         if (GetLastError() != ERROR_ALREADY_EXISTS)
             break;
     }
-    reason = "cannot make a private folder in " + TerminalEscaped(Utf8Of(temporary)) + ": " +
+    reason = "cannot make a private folder in " + PrintablePath(Utf8Of(temporary)) + ": " +
              SystemReason();
     return false;
 }
@@ -291,7 +291,7 @@ bool BrowserProcess::Start(const std::string& program, const std::vector<std::st
         CloseHandle(started.hThread);
     }
     if (!ok) {
-        reason = "cannot start " + TerminalEscaped(program) + ": " + SystemReason(error);
+        reason = "cannot start " + PrintablePath(program) + ": " + SystemReason(error);
         if (started.hProcess != nullptr)
             CloseHandle(started.hProcess);
         if (job != nullptr)

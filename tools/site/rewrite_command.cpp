@@ -58,7 +58,7 @@ struct RewriteSettings {
 // it could not be read.
 bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings& settings,
                  Totals& totals, PageWrites& writes) {
-    const std::string shown = TerminalEscaped(file.path);
+    const std::string shown = PrintablePath(file.path);
     std::string bytes;
     std::string reason;
     PageState asRead{};
@@ -91,12 +91,12 @@ bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings&
 // Reports a page's write in its turn, once it is committed; false when it was not written.
 bool ReportWrite(const PageWrite& write, bool dryRun, Totals& totals) {
     if (!write.whyNot.empty()) {
-        Complain("cannot write " + TerminalEscaped(write.path) + ": " + write.whyNot);
+        Complain("cannot write " + PrintablePath(write.path) + ": " + write.whyNot);
         return false;
     }
     ++totals.changed;
     totals.links += write.links;
-    PrintOut("%s: %zu %s %s\n", TerminalEscaped(write.path).c_str(), write.links,
+    PrintOut("%s: %zu %s %s\n", PrintablePath(write.path).c_str(), write.links,
              write.links == 1 ? "link" : "links", dryRun ? "to rewrite" : "rewritten");
     return true;
 }
