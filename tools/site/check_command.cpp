@@ -99,8 +99,8 @@ Command CheckCommand(CheckOptions& options) {
         "Lists every e-mail address a harvester finds in the .html and .htm files under each\n"
         "PATH, as FILE:LINE: ADDRESS (technique). Decoys (--decoy, reserved domains) are\n"
         "marked so.\n"
-        "Exit code 0: only decoys found; 1: other addresses found; 2: wrong use, or a path\n"
-        "or page that could not be read, decoded or rendered.\n",
+        "Exit code 0: only decoys found; 1: other addresses found; 2: wrong use, a path or\n"
+        "page that could not be read, decoded or rendered, or a file given that is not a page.\n",
         {{"--decoy",
           OptionValue::NotEmpty,
           "--decoy=ADDRESS         an address of yours that is a decoy (repeatable)",

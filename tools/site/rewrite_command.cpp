@@ -109,7 +109,8 @@ Command RewriteCommand(RewriteSettings& settings) {
         "usage: mirevox-link rewrite [OPTION]... PATH...\n"
         "Turns every <a href=\"mailto:...\"> in the .html and .htm files under each PATH into\n"
         "link code.\n"
-        "Exit code 0: done; 1: a path or page could not be read or written; 2: wrong use.\n",
+        "Exit code 0: done; 1: a path or page could not be read or written, or a file given\n"
+        "is not a page; 2: wrong use.\n",
         {ChoiceOption("--style", styleHelp, {"classic", "modern"},
                       [&page](std::size_t choice) {
                           page.style = choice == 0 ? LinkStyle::Classic : LinkStyle::Modern;
