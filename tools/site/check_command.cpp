@@ -10,6 +10,7 @@
 #include "site_files.h"
 
 #include "text/ascii.h"
+#include "text/terminal_escape.h"
 
 #include <algorithm>
 #include <memory>
@@ -38,7 +39,7 @@ bool Rendered(const CheckSettings& settings, const std::string& path,
               std::vector<FoundAddress>& found, std::string& redirectedTo) {
     const RenderedPage page = settings.renderer->Render(path);
     if (!page.rendered) {
-        PrintOut("%s: not rendered: %s\n", path.c_str(), page.reason.c_str());
+        PrintOut("%s: not rendered: %s\n", PrintablePath(path).c_str(), page.reason.c_str());
         return false;
     }
     for (std::vector<FoundAddress> part : {FindPlain(page.dom), FindDecoded(page.dom)})
@@ -52,31 +53,31 @@ bool Rendered(const CheckSettings& settings, const std::string& path,
 
 // False when the file cannot be read, decoded or rendered.
 bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& counts) {
-    const std::string& path = page.path;
+    const std::string shown = PrintablePath(page.path);
     std::string bytes;
     std::string reason;
     if (!ReadWholeFile(page.realPath, bytes, reason)) {
-        Complain("cannot read " + path + ": " + reason);
+        Complain("cannot read " + shown + ": " + reason);
         return false;
     }
     // Read as the browser reads it, so that every address is reported in UTF-8. A page that
     // cannot be decoded is no all-clear: it is a finding of its own.
     PageText text;
     if (!PageTextAsUtf8(bytes, text, reason)) {
-        PrintOut("%s: unread page (%s)\n", path.c_str(), reason.c_str());
+        PrintOut("%s: unread page (%s)\n", shown.c_str(), reason.c_str());
         return false;
     }
     ++counts.read;
     std::vector<FoundAddress> found = FindStatically(text.text, std::move(text.tree));
     std::string redirectedTo;
-    const bool rendered = !settings.renderer || Rendered(settings, path, found, redirectedTo);
+    const bool rendered = !settings.renderer || Rendered(settings, page.path, found, redirectedTo);
     for (const FoundAddress& finding : MergeFindings(std::move(found))) {
         const bool decoy = IsDecoy(settings, finding.address);
         ++(decoy ? counts.decoys : counts.found);
         const std::string redirect = finding.how != Technique::Rendered || redirectedTo.empty()
                                          ? ""
                                          : ", after redirect to " + redirectedTo;
-        PrintOut("%s:%u: %s (%s%s%s)\n", path.c_str(), finding.line, finding.address.c_str(),
+        PrintOut("%s:%u: %s (%s%s%s)\n", shown.c_str(), finding.line, finding.address.c_str(),
                  TechniqueName(finding.how), redirect.c_str(), decoy ? ", decoy" : "");
     }
     return rendered;
@@ -98,8 +99,8 @@ Command CheckCommand(CheckOptions& options) {
         "Lists every e-mail address a harvester finds in the .html and .htm files under each\n"
         "PATH, as FILE:LINE: ADDRESS (technique). Decoys (--decoy, reserved domains) are\n"
         "marked so.\n"
-        "Exit code 0: only decoys found; 1: other addresses found; 2: wrong use, or a path\n"
-        "or page that could not be read, decoded or rendered.\n",
+        "Exit code 0: only decoys found; 1: other addresses found; 2: wrong use, a path or\n"
+        "page that could not be read, decoded or rendered, or a file given that is not a page.\n",
         {{"--decoy",
           OptionValue::NotEmpty,
           "--decoy=ADDRESS         an address of yours that is a decoy (repeatable)",

@@ -5,6 +5,8 @@
 #include "output.h"
 #include "progress_line.h"
 
+#include "text/terminal_escape.h"
+
 #include <string>
 
 bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigned workers,
@@ -12,11 +14,16 @@ bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigne
     const HtmlFileList list = ListHtmlFiles(paths, reach);
     bool ok = true;
     for (const PathProblem& problem : list.problems) {
-        Complain("cannot read " + problem.path + ": " + problem.reason);
+        Complain("cannot read " + PrintablePath(problem.path) + ": " + problem.reason);
+        ok = false;
+    }
+    // Named by the user, yet not done: the run did not do all it was asked.
+    for (const PathProblem& file : list.notPages) {
+        PrintOut("%s: left alone: %s\n", PrintablePath(file.path).c_str(), file.reason.c_str());
         ok = false;
     }
     for (const PathProblem& link : list.leftAlone)
-        PrintOut("%s: left alone: %s\n", link.path.c_str(), link.reason.c_str());
+        PrintOut("%s: left alone: %s\n", PrintablePath(link.path).c_str(), link.reason.c_str());
     ProgressLine progress(list.files.size());
     const OrderedStages ordered{[&](std::size_t i) { return stages.work(i, list.files[i]); },
                                 stages.settle,

@@ -23,9 +23,10 @@ struct PageStages {
 // Walks `paths` for pages, following links as far as `reach` allows, and runs the stages on
 // each with a progress line for long runs. Pages are worked on by `workers` threads at once (see
 // WorkInOrder: `work` must be safe to call side by side), their output kept in order. Paths
-// that cannot be read are reported on standard error ("cannot read PATH: REASON"), links not
-// followed on standard output ("PATH: left alone: REASON"). False when a path could not be read
-// or a page failed.
+// that cannot be read are reported on standard error ("cannot read PATH: REASON"); given files
+// that are not pages and links not followed on standard output ("PATH: left alone: REASON"),
+// every path escaped (PrintablePath). False when a path could not be read, a given file is not
+// a page, or a page failed.
 bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigned workers,
                  const PageStages& stages);
 

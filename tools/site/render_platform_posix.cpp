@@ -1,5 +1,7 @@
 #include "render_platform.h"
 
+#include "text/terminal_escape.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -109,7 +111,8 @@ std::string FindBrowser(std::string& whyNone) {
     if (named != nullptr && *named != '\0') {
         if (::access(named, X_OK) == 0)
             return named;
-        whyNone = std::string("MIREVOX_BROWSER names ") + named + ", which is no program";
+        whyNone =
+            std::string("MIREVOX_BROWSER names ") + PrintablePath(named) + ", which is no program";
         return {};
     }
     for (const char* candidate : {"/usr/bin/chromium", "/usr/bin/chromium-browser"})
@@ -157,7 +160,8 @@ bool PrivateFolder::Create(std::string& reason) {
     CleanUpOnSignals& registry = Registry();
     const std::lock_guard<std::mutex> lock(registry.mutex);
     if (::mkdtemp(pattern.data()) == nullptr) {
-        reason = "cannot make a private folder in " + pattern + ": " + std::strerror(errno);
+        reason = "cannot make a private folder in " + PrintablePath(pattern) + ": " +
+                 std::strerror(errno);
         return false;
     }
     path_ = pattern;
@@ -167,7 +171,8 @@ bool PrivateFolder::Create(std::string& reason) {
     gid_t gid = 0;
     if (user.switchUser && LookUpAccount(user.account, uid, gid) &&
         ::chown(path_.c_str(), uid, gid) != 0) {
-        reason = "cannot give " + path_ + " to " + user.account + ": " + std::strerror(errno);
+        reason = "cannot give " + PrintablePath(path_) + " to " + user.account + ": " +
+                 std::strerror(errno);
         return false;
     }
     return true;

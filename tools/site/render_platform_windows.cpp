@@ -5,6 +5,8 @@
 
 #include "wide_paths.h"
 
+#include "text/terminal_escape.h"
+
 #include <map>
 #include <mutex>
 #include <random>
@@ -155,7 +157,8 @@ std::string FindBrowser(std::string& whyNone) {
     if (!named.empty()) {
         if (IsFile(named))
             return Utf8Of(named);
-        whyNone = std::string(browserVariable) + " names " + Utf8Of(named) + ", which is no file";
+        whyNone = std::string(browserVariable) + " names " + PrintablePath(Utf8Of(named)) +
+                  ", which is no file";
         return {};
     }
     for (const wchar_t* base : {L"ProgramFiles", L"ProgramFiles(x86)", L"LOCALAPPDATA"}) {
@@ -204,7 +207,8 @@ bool PrivateFolder::Create(std::string& reason) {
         if (GetLastError() != ERROR_ALREADY_EXISTS)
             break;
     }
-    reason = "cannot make a private folder in " + Utf8Of(temporary) + ": " + SystemReason();
+    reason = "cannot make a private folder in " + PrintablePath(Utf8Of(temporary)) + ": " +
+             SystemReason();
     return false;
 }
 
@@ -287,7 +291,7 @@ bool BrowserProcess::Start(const std::string& program, const std::vector<std::st
         CloseHandle(started.hThread);
     }
     if (!ok) {
-        reason = "cannot start " + program + ": " + SystemReason(error);
+        reason = "cannot start " + PrintablePath(program) + ": " + SystemReason(error);
         if (started.hProcess != nullptr)
             CloseHandle(started.hProcess);
         if (job != nullptr)

@@ -9,6 +9,7 @@
 #include "site_files.h"
 
 #include "linkcode/text_checks.h"
+#include "text/terminal_escape.h"
 #include "text/utf8.h"
 
 #include <map>
@@ -57,29 +58,29 @@ struct RewriteSettings {
 // it could not be read.
 bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings& settings,
                  Totals& totals, PageWrites& writes) {
-    const std::string& path = file.path;
+    const std::string shown = PrintablePath(file.path);
     std::string bytes;
     std::string reason;
     PageState asRead{};
     if (!ReadWholeFile(file.realPath, bytes, reason, &asRead)) {
-        Complain("cannot read " + path + ": " + reason);
+        Complain("cannot read " + shown + ": " + reason);
         return false;
     }
     ++totals.read;
     const PageRewrite page = RewritePage(bytes, settings.page);
     if (!page.unreadable.empty()) {
-        PrintOut("%s: left alone: %s\n", path.c_str(), page.unreadable.c_str());
+        PrintOut("%s: left alone: %s\n", shown.c_str(), page.unreadable.c_str());
         return true;
     }
     for (const LeftAlone& anchor : page.leftAlone) {
-        PrintOut("%s:%u: anchor left alone: %s\n", path.c_str(), anchor.line,
+        PrintOut("%s:%u: anchor left alone: %s\n", shown.c_str(), anchor.line,
                  anchor.reason.c_str());
         ++totals.leftAlone[anchor.reason];
         ++totals.leftAloneCount;
     }
     if (page.rewritten == 0)
         return true;
-    PageWrite write{path, page.rewritten, {}, WhyNotWritable(asRead)};
+    PageWrite write{file.path, page.rewritten, {}, WhyNotWritable(asRead)};
     if (write.whyNot.empty() && !settings.dryRun)
         PreparePage(file.realPath, asRead, page.content, settings.file, write.prepared,
                     write.whyNot);
@@ -90,12 +91,12 @@ bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings&
 // Reports a page's write in its turn, once it is committed; false when it was not written.
 bool ReportWrite(const PageWrite& write, bool dryRun, Totals& totals) {
     if (!write.whyNot.empty()) {
-        Complain("cannot write " + write.path + ": " + write.whyNot);
+        Complain("cannot write " + PrintablePath(write.path) + ": " + write.whyNot);
         return false;
     }
     ++totals.changed;
     totals.links += write.links;
-    PrintOut("%s: %zu %s %s\n", write.path.c_str(), write.links,
+    PrintOut("%s: %zu %s %s\n", PrintablePath(write.path).c_str(), write.links,
              write.links == 1 ? "link" : "links", dryRun ? "to rewrite" : "rewritten");
     return true;
 }
@@ -108,7 +109,8 @@ Command RewriteCommand(RewriteSettings& settings) {
         "usage: mirevox-link rewrite [OPTION]... PATH...\n"
         "Turns every <a href=\"mailto:...\"> in the .html and .htm files under each PATH into\n"
         "link code.\n"
-        "Exit code 0: done; 1: a path or page could not be read or written; 2: wrong use.\n",
+        "Exit code 0: done; 1: a path or page could not be read or written, or a file given\n"
+        "is not a page; 2: wrong use.\n",
         {ChoiceOption("--style", styleHelp, {"classic", "modern"},
                       [&page](std::size_t choice) {
                           page.style = choice == 0 ? LinkStyle::Classic : LinkStyle::Modern;

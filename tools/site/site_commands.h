@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-// 0 every page done; 1 a path or page could not be read or written (the others are done);
-// 2 wrong use.
+// 0 every page done; 1 a path or page could not be read or written, or a file given is not a
+// page (the others are done); 2 wrong use.
 int RunRewrite(const std::vector<std::string>& args);
-// 0 nothing but decoys found; 1 other addresses found; 2 wrong use, or a path or page that
-// could not be read or rendered (after everything else was read).
+// 0 nothing but decoys found; 1 other addresses found; 2 wrong use, a path or page that could
+// not be read or rendered, or a file given that is not a page (after everything else was read).
 int RunCheck(const std::vector<std::string>& args);

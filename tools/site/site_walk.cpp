@@ -1,6 +1,6 @@
 #include "site_walk.h"
 
-#include "text/ascii.h"
+#include "page_names.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,9 +22,9 @@ FileId IdOf(const struct stat& info) {
     return {info.st_dev, info.st_ino};
 }
 
-bool IsHtmlName(const std::string& name) {
-    const std::string extension = Lowercase(fs::path(name).extension().string());
-    return extension == ".html" || extension == ".htm";
+// By the last part of `path`.
+bool IsPagePath(const std::string& path) {
+    return IsPageName(fs::path(path).filename().string());
 }
 
 // The path with every link resolved; empty with errno set when it cannot be.
@@ -57,6 +57,11 @@ public:
         struct stat info {};
         if (real.empty() || ::stat(real.c_str(), &info) != 0) {
             list_.problems.push_back({given, std::strerror(errno)});
+        } else if (S_ISREG(info.st_mode) && !IsPagePath(given)) {
+            list_.notPages.push_back({given, notAPageReason});
+        } else if (S_ISREG(info.st_mode) && reach_ == LinkReach::InsideGivenPaths &&
+                   !IsPagePath(real)) {
+            list_.notPages.push_back({given, linkToNotAPageReason});
         } else if (S_ISDIR(info.st_mode) || S_ISREG(info.st_mode)) {
             realRoots_.push_back(real);
             roots_.push_back({given, real, info});
@@ -132,7 +137,7 @@ private:
             } else if (S_ISDIR(info.st_mode)) {
                 if (seenFolders_.insert(IdOf(info)).second)
                     WalkFolder(entry, pages, links, linked);
-            } else if (IsHtmlName(name)) {
+            } else if (IsPageName(name)) {
                 if (S_ISREG(info.st_mode))
                     pages.push_back({{entry.path, entry.realPath}, IdOf(info)});
                 else
@@ -142,22 +147,23 @@ private:
     }
 
     void FollowLink(const Folder& link, std::vector<Folder>& links, std::vector<Found>& linked) {
-        const std::string name = fs::path(link.path).filename().string();
         const std::string real = RealPathOf(link.realPath);
         struct stat info {};
         if (real.empty() || ::stat(real.c_str(), &info) != 0) {
             // A dangling link named as a page is a page a server fails to serve.
-            if (IsHtmlName(name))
+            if (IsPagePath(link.path))
                 list_.problems.push_back({link.path, std::strerror(errno)});
             return;
         }
         const bool folder = S_ISDIR(info.st_mode);
-        if (!folder && !IsHtmlName(name))
+        if (!folder && !IsPagePath(link.path))
             return;
         if (reach_ == LinkReach::InsideGivenPaths && !InsideRoots(real)) {
             list_.leftAlone.push_back({link.path, folder
                                                       ? "link to a folder outside the given paths"
                                                       : "link to a file outside the given paths"});
+        } else if (reach_ == LinkReach::InsideGivenPaths && !folder && !IsPagePath(real)) {
+            list_.leftAlone.push_back({link.path, linkToNotAPageReason});
         } else if (folder) {
             if (seenFolders_.insert(IdOf(info)).second)
                 links.push_back({link.path, real});

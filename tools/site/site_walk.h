@@ -22,18 +22,22 @@ struct HtmlFileList {
     std::vector<SitePage> files;
     std::vector<PathProblem> problems;  // could not be read: folders, dangling links, no page
     std::vector<PathProblem> leftAlone; // links not followed
+    std::vector<PathProblem> notPages;  // given files that are not pages, so not done
 };
 
-// How far links found below a given folder are followed.
+// How far links are followed.
 enum class LinkReach {
-    Anywhere,         // as a web server follows them: reading
-    InsideGivenPaths, // only to what lies inside a given path: writing
+    Anywhere, // as a web server follows them: reading
+    // Writing: below a given folder, only to what lies inside a given path; and only to a file
+    // that is a page by its own name too, since a script or text reached through a link named
+    // as a page is still served, and broken, under its own name.
+    InsideGivenPaths,
 };
 
-// Each path is a file (taken whatever its name) or a folder, walked for `.html` and `.htm`
-// files (any letter case, by the name found in the folder). A given path is taken as what it
-// resolves to. Below it, links to folders and pages are followed as `reach` allows; a folder
-// seen before is not entered again (so a loop ends), and a file reached by two names or two
-// given paths is listed once.
+// Each path is a folder, walked for pages, or a page (IsPageName: as a server serves them, by
+// the name given or found in the folder). A given path is taken as what it resolves to. Below
+// it, links to folders and pages are followed as `reach` allows; a folder seen before is not
+// entered again (so a loop ends), and a file reached by two names or two given paths is listed
+// once.
 HtmlFileList ListHtmlFiles(const std::vector<std::string>& paths,
                            LinkReach reach = LinkReach::Anywhere);

@@ -1,5 +1,6 @@
 #include "site_walk.h"
 
+#include "page_names.h"
 #include "text/ascii.h"
 #include "wide_paths.h"
 
@@ -32,12 +33,10 @@ bool PathLess(const std::string& a, const std::string& b) {
     });
 }
 
-bool IsHtmlName(const std::string& name) {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0)
-        return false;
-    const std::string extension = Lowercase(name.substr(dot));
-    return extension == ".html" || extension == ".htm";
+// By the last part of `path`, after its last separator or drive.
+bool IsPagePath(const std::string& path) {
+    const std::size_t end = path.find_last_of("\\/:");
+    return IsPageName(end == std::string::npos ? path : path.substr(end + 1));
 }
 
 // What a path resolves to, following every link and junction.
@@ -105,6 +104,11 @@ public:
         Resolved resolved = Resolve(given);
         if (!resolved.ok) {
             list_.problems.push_back({given, resolved.reason});
+        } else if (resolved.regular && !IsPagePath(given)) {
+            list_.notPages.push_back({given, notAPageReason});
+        } else if (resolved.regular && reach_ == LinkReach::InsideGivenPaths &&
+                   !IsPagePath(resolved.realPath)) {
+            list_.notPages.push_back({given, linkToNotAPageReason});
         } else if (resolved.folder || resolved.regular) {
             realRoots_.push_back(resolved.realPath);
             roots_.push_back({given, std::move(resolved)});
@@ -181,7 +185,7 @@ private:
                     list_.problems.push_back({below.path, resolved.reason});
                 else if (seenFolders_.insert(resolved.id).second)
                     WalkFolder(below, pages, links, linked);
-            } else if (IsHtmlName(entry.name)) {
+            } else if (IsPageName(entry.name)) {
                 const Resolved resolved = Resolve(below.realPath);
                 if (!resolved.ok)
                     list_.problems.push_back({below.path, resolved.reason});
@@ -198,16 +202,19 @@ private:
         const Resolved resolved = Resolve(link.realPath);
         if (!resolved.ok) {
             // A dangling link named as a page is a page a server fails to serve.
-            if (IsHtmlName(name))
+            if (IsPageName(name))
                 list_.problems.push_back({link.path, resolved.reason});
             return;
         }
-        if (!resolved.folder && !IsHtmlName(name))
+        if (!resolved.folder && !IsPageName(name))
             return;
         if (reach_ == LinkReach::InsideGivenPaths && !InsideRoots(resolved.realPath)) {
             list_.leftAlone.push_back({link.path, resolved.folder
                                                       ? "link to a folder outside the given paths"
                                                       : "link to a file outside the given paths"});
+        } else if (reach_ == LinkReach::InsideGivenPaths && !resolved.folder &&
+                   !IsPagePath(resolved.realPath)) {
+            list_.leftAlone.push_back({link.path, linkToNotAPageReason});
         } else if (resolved.folder) {
             if (seenFolders_.insert(resolved.id).second)
                 links.push_back({link.path, resolved.realPath});

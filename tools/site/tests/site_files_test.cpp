@@ -89,6 +89,64 @@ TEST_F(SiteFiles, ForWritingFollowsOnlyLinksThatStayInsideTheGivenPaths) {
     EXPECT_EQ(given.files[0].realPath, fs::canonical(root / "elsewhere" / "d.html").string());
 }
 
+// A page is what a server serves as HTML by its name: given or found in a folder alike.
+TEST_F(SiteFiles, TakesOnlyFilesNamedAsPages) {
+    Write(root / "site" / "app.js", "");
+    Write(root / "site" / "README.md", "");
+    Write(root / "site" / "x.HTM", "");
+    fs::create_directories(root / "site" / "operator");
+    Write(root / "site" / "operator" / ".html", "");
+    for (LinkReach reach : {LinkReach::Anywhere, LinkReach::InsideGivenPaths}) {
+        const HtmlFileList list =
+            ListHtmlFiles({(root / "site" / "app.js").string(), (root / "site").string(),
+                           (root / "site" / "README.md").string(),
+                           (root / "site" / "operator" / ".html").string()},
+                          reach);
+        EXPECT_EQ(PathsOf(list),
+                  (std::vector<std::string>{(root / "site" / "operator" / ".html").string(),
+                                            (root / "site" / "x.HTM").string()}));
+        ASSERT_EQ(list.notPages.size(), 2u);
+        EXPECT_EQ(list.notPages[0].path, (root / "site" / "app.js").string());
+        EXPECT_EQ(list.notPages[0].reason, "not a page (.html or .htm)");
+        EXPECT_EQ(list.notPages[1].path, (root / "site" / "README.md").string());
+        EXPECT_TRUE(list.problems.empty());
+        EXPECT_TRUE(list.leftAlone.empty());
+    }
+}
+
+// Reading takes a file as the server does, by the name it is reached by; writing also wants
+// the file's own name to say page, since it is served (and would be broken) under that too.
+TEST_F(SiteFiles, WritesNoFileThatIsNotAPageThroughALinkNamedAsOne) {
+    Write(root / "site" / "app.js", "");
+    fs::create_symlink("app.js", root / "site" / "script.html");
+    fs::create_symlink("../app.js", root / "site" / "sub" / "also-script.html");
+    fs::create_symlink("../script.html", root / "site" / "sub" / "page-link");
+    const std::string given = (root / "site" / "script.html").string();
+    const std::string found = (root / "site" / "sub" / "also-script.html").string();
+
+    const HtmlFileList reading = ListHtmlFiles({given, (root / "site").string()});
+    EXPECT_EQ(PathsOf(reading), (std::vector<std::string>{given}));
+    EXPECT_TRUE(reading.notPages.empty());
+    EXPECT_TRUE(reading.problems.empty());
+
+    const HtmlFileList writing =
+        ListHtmlFiles({given, (root / "site").string()}, LinkReach::InsideGivenPaths);
+    EXPECT_TRUE(writing.files.empty());
+    ASSERT_EQ(writing.notPages.size(), 1u);
+    EXPECT_EQ(writing.notPages[0].path, given);
+    EXPECT_EQ(writing.notPages[0].reason, "link to a file that is not a page (.html or .htm)");
+    ASSERT_EQ(writing.leftAlone.size(), 2u);
+    EXPECT_EQ(writing.leftAlone[0].path, given);
+    EXPECT_EQ(writing.leftAlone[0].reason, "link to a file that is not a page (.html or .htm)");
+    EXPECT_EQ(writing.leftAlone[1].path, found);
+    EXPECT_TRUE(writing.problems.empty());
+    // A link not named as a page is no page, whatever it leads to.
+    const HtmlFileList byLink = ListHtmlFiles({(root / "site" / "sub" / "page-link").string()});
+    EXPECT_TRUE(byLink.files.empty());
+    ASSERT_EQ(byLink.notPages.size(), 1u);
+    EXPECT_EQ(byLink.notPages[0].reason, "not a page (.html or .htm)");
+}
+
 // Prepares the page at `path`, read as `asRead`, to hold `bytes`; false with `reason` set.
 bool Prepare(const fs::path& path, const PageState& asRead, const std::string& bytes,
              PreparedPage& prepared, std::string& reason) {
