@@ -43,11 +43,27 @@ std::size_t FindIgnoringCase(std::string_view text, std::string_view part, std::
     return std::string_view::npos;
 }
 
+namespace {
+
+// The target as the URL parser reads it before anything else: C0 controls and blanks at both
+// ends trimmed, every tab and line break left out.
+std::string ParsedInput(std::string_view target) {
+    std::string input;
+    for (char c : TrimmedText(target))
+        if (c != '\t' && c != '\n' && c != '\r')
+            input += c;
+    return input;
+}
+
+bool IsSlash(char c) {
+    return c == '/' || c == '\\';
+}
+
+} // namespace
+
 std::string LinkScheme(std::string_view target) {
     std::string scheme;
-    for (char c : TrimmedText(target)) {
-        if (c == '\t' || c == '\n' || c == '\r')
-            continue;
+    for (char c : ParsedInput(target)) {
         if (c == ':')
             return scheme;
         const bool digitOrMark = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
@@ -60,7 +76,15 @@ std::string LinkScheme(std::string_view target) {
 
 void RequireHarmlessDecoy(std::string_view decoy, std::string_view what) {
     const std::string scheme = LinkScheme(decoy);
+    constexpr std::string_view rule = "; a decoy must be an address or a mailto: target";
     if (!scheme.empty() && scheme != "mailto")
-        throw std::invalid_argument("the " + std::string(what) + " has the scheme " + scheme +
-                                    ":; a decoy must be an address or a mailto: target");
+        throw std::invalid_argument("the " + std::string(what) + " has the scheme " + scheme + ":" +
+                                    std::string(rule));
+    // Without a scheme the decoy is resolved against the page's http: or https: address, where
+    // two slashes in any mix of / and \ begin another host's address.
+    const std::string input = ParsedInput(decoy);
+    if (scheme.empty() && input.size() >= 2 && IsSlash(input[0]) && IsSlash(input[1]))
+        throw std::invalid_argument("the " + std::string(what) + " begins with " +
+                                    input.substr(0, 2) + ", which leads to another host" +
+                                    std::string(rule));
 }

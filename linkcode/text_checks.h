@@ -24,6 +24,8 @@ std::string LinkScheme(std::string_view target);
 
 // Throws std::invalid_argument with a one-line message naming the WHAT for a decoy that a
 // browser would follow anywhere but to a mail program: a scheme other than mailto:
-// (javascript:, data:, http: ...). A decoy is followed by every visitor whose browser has
-// not run the link's script.
+// (javascript:, data:, http: ...), or, without a scheme, a reference that a page's http: or
+// https: address resolves to another host (//host/x, \\host\x, /\host, as the URL parser
+// reads them). A decoy is followed by every visitor whose browser has not run the link's
+// script.
 void RequireHarmlessDecoy(std::string_view decoy, std::string_view what);

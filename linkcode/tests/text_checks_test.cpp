@@ -88,26 +88,52 @@ INSTANTIATE_TEST_SUITE_P(
                     SchemeCase{"f?x=1:2", ""}, SchemeCase{"\xc3\xa9t\xc3\xa9:x", ""},
                     SchemeCase{"", ""}));
 
-TEST(RequireHarmlessDecoy, TakesAnAddressOrAMailtoTarget) {
-    for (const char* decoy : {"harvest.me@spamtrap.invalid", "mailto:f@x", "MAILTO:f@x", "", "f"})
-        EXPECT_NO_THROW(RequireHarmlessDecoy(decoy, "fake address")) << decoy;
-}
+struct DecoyCase {
+    std::string decoy;
+    std::string refusal; // after "the fake address "; empty where the decoy is taken
+};
 
-TEST(RequireHarmlessDecoy, RefusesAnyOtherSchemeNamingIt) {
-    const std::pair<const char*, const char*> refused[] = {
-        {"javascript:alert(1)", "javascript"},
-        {"java\tscript:alert(1)", "javascript"},
-        {"data:text/html,<script>x</script>", "data"},
-        {"https://example.com/", "https"}};
-    for (const auto& [decoy, scheme] : refused) {
-        try {
-            RequireHarmlessDecoy(decoy, "fake address");
-            ADD_FAILURE() << "no exception for " << decoy;
-        } catch (const std::invalid_argument& error) {
-            EXPECT_EQ(error.what(), "the fake address has the scheme "s + scheme +
-                                        ":; a decoy must be an address or a mailto: target");
-        }
+class RequireHarmlessDecoyTest : public testing::TestWithParam<DecoyCase> {};
+
+TEST_P(RequireHarmlessDecoyTest, TakesOnlyWhatLeadsToAMailProgramOrStaysOnTheSite) {
+    const DecoyCase& c = GetParam();
+    if (c.refusal.empty()) {
+        EXPECT_NO_THROW(RequireHarmlessDecoy(c.decoy, "fake address"));
+        return;
+    }
+    try {
+        RequireHarmlessDecoy(c.decoy, "fake address");
+        ADD_FAILURE() << "no exception";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_EQ(error.what(), "the fake address " + c.refusal +
+                                    "; a decoy must be an address or a mailto: target");
     }
 }
+
+const std::string otherHost = ", which leads to another host";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RequireHarmlessDecoyTest,
+    testing::Values(DecoyCase{"harvest.me@spamtrap.invalid", ""},
+                    DecoyCase{"nobody@spamtrap.invalid", ""}, DecoyCase{"mailto:x@y", ""},
+                    DecoyCase{"MAILTO:x", ""}, DecoyCase{"", ""}, DecoyCase{"f", ""},
+                    // Paths on the page's own host.
+                    DecoyCase{"/contact", ""}, DecoyCase{"\\x", ""}, DecoyCase{"/a//b", ""},
+                    DecoyCase{"./\\x", ""}, DecoyCase{"%2F%2Fevil.example", ""},
+                    // A mail program's target, whatever its path looks like.
+                    DecoyCase{"mailto://evil.example/x", ""},
+                    DecoyCase{"javascript:alert(1)", "has the scheme javascript:"},
+                    DecoyCase{"java\tscript:alert(1)", "has the scheme javascript:"},
+                    DecoyCase{"java\tscript:", "has the scheme javascript:"},
+                    DecoyCase{"data:text/html,<script>x</script>", "has the scheme data:"},
+                    DecoyCase{"https://example.com/", "has the scheme https:"},
+                    // Two slashes of either kind replace the page's host.
+                    DecoyCase{"//evil.example/x", "begins with //" + otherHost},
+                    DecoyCase{"\\\\evil.example\\x", "begins with \\\\" + otherHost},
+                    DecoyCase{"/\\evil.example/x", "begins with /\\" + otherHost},
+                    DecoyCase{"\\/x", "begins with \\/" + otherHost},
+                    DecoyCase{" \t\x01//evil.example/x", "begins with //" + otherHost},
+                    DecoyCase{"/\t/evil.example/x", "begins with //" + otherHost},
+                    DecoyCase{"/\r\n\\evil.example", "begins with /\\" + otherHost}));
 
 } // namespace

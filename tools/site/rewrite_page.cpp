@@ -8,6 +8,7 @@
 #include "page_charset.h"
 #include "page_tree.h"
 #include "splice.h"
+#include "text/url.h"
 
 #include <algorithm>
 #include <optional>
@@ -246,6 +247,30 @@ const AnchorAttribute* Clash(const Anchor& anchor, LinkStyle style) {
     return nullptr;
 }
 
+// The real target for the link code of `style`, so that the browser ends at the URL it reads
+// from the anchor's own `mailto:` + `address`; null with the reason where it cannot. The
+// classic line rebuilds the target one character at a time, and each assignment trims the
+// blanks and controls at its end: it gets them as the parser writes them back (a blank in the
+// query or fragment as %20), and the browser encodes every other character itself on the way.
+// A blank in the opaque path the parser keeps, and the line would lose. The modern element sets
+// the target in one assignment, so the browser reads the very text the anchor had, but like
+// every text it trims its ends.
+const char* RealTarget(const std::string& address, LinkStyle style, std::string& real) {
+    if (style == LinkStyle::Modern) {
+        real = address;
+        return address.front() == ' ' ? "a blank at the start of its address, which the link "
+                                        "code trims"
+                                      : nullptr;
+    }
+    std::optional<std::string> target = SerialisedOpaqueUrl(address, UrlEncoding::Trimmed);
+    if (!target)
+        return "a path of segments in its target, not an address";
+    if (OpaquePath(*target).find(' ') != std::string_view::npos)
+        return "a blank in its address, which the classic line cannot rebuild";
+    real = std::move(*target);
+    return nullptr;
+}
+
 struct Candidate {
     const Anchor* anchor;
     Replacement replacement; // in the file
@@ -390,14 +415,19 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
                 {anchor.line, "its " + clash->name + " attribute clashes with the link code"});
             continue;
         }
+        std::string real;
+        reason = RealTarget(*address, options.style, real);
+        if (reason) {
+            result.leftAlone.push_back({anchor.line, reason});
+            continue;
+        }
         const SourceRange where = page.InFile(anchor.element);
         try {
-            candidates.push_back(
-                {&anchor,
-                 {where.begin, where.end,
-                  options.style == LinkStyle::Classic
-                      ? ClassicElement(page, anchor, *address, options.fakeAddress)
-                      : ModernElement(page, anchor, *address, options.fakeAddress)}});
+            candidates.push_back({&anchor,
+                                  {where.begin, where.end,
+                                   options.style == LinkStyle::Classic
+                                       ? ClassicElement(page, anchor, real, options.fakeAddress)
+                                       : ModernElement(page, anchor, real, options.fakeAddress)}});
         } catch (const std::invalid_argument& error) {
             result.leftAlone.push_back({anchor.line, error.what()});
         }

@@ -159,11 +159,24 @@ for style in classic modern; do
     mirevox --style=$style me@x "MAILTO:f@x" t
     expect_code 0 "mailto: decoy, $style"
     grep -q 'href="MAILTO:f@x"' "$work/out" || fail "mailto: decoy, $style: [$(cat "$work/out")]"
+    mirevox --style=$style me@x /contact t
+    expect_code 0 "decoy /contact, $style"
+    grep -q 'href="/contact"' "$work/out" || fail "decoy /contact, $style: [$(cat "$work/out")]"
     mirevox --style=$style me@x "JavaScript:alert(1)" t
     expect_refused "javascript: decoy, $style" 2 \
         "^mirevox-link: the fake address has the scheme javascript:; a decoy must be an address or a mailto: target$"
     mirevox --style=$style me@x "data:text/html,x" t
     expect_refused "data: decoy, $style" 2 "^mirevox-link: the fake address has the scheme data:;"
+    # Without a scheme, two slashes of either kind lead a browser to another host.
+    for decoy in //evil.example/x '\\evil.example\x' '/\evil.example/x' '\/x' ' //evil.example'; do
+        begins="$(printf '%s' "$decoy" | sed 's/^ *//' | cut -c1-2 | sed 's/\\/\\\\/g')"
+        mirevox --style=$style me@x "$decoy" t
+        expect_refused "decoy $decoy, $style" 2 \
+            "^mirevox-link: the fake address begins with $begins, which leads to another host; a decoy must be an address or a mailto: target$"
+        mirevox rewrite --style=$style "--fake=$decoy" no-such-page.html
+        expect_refused "rewrite, decoy $decoy, $style" 2 \
+            "^mirevox-link: rewrite: the --fake address begins with $begins, which leads to another host;"
+    done
 done
 
 # A failed write is reported once, and the run fails.

@@ -174,3 +174,60 @@ TEST(RewritePage, PagesItCannotReadAreLeftWhole) {
 }
 
 } // namespace
+
+namespace {
+
+struct TargetCase {
+    std::string href;
+    LinkStyle style;
+    std::string real;   // the real target the link code gets; empty where left alone
+    std::string reason; // why it is left alone
+};
+
+class RewriteTargetTest : public testing::TestWithParam<TargetCase> {};
+
+// The classic line rebuilds the target one character at a time, and each step trims the blanks
+// at its end: it gets them as the browser writes them back. The modern element sets the target
+// as the anchor had it.
+TEST_P(RewriteTargetTest, EndsAtTheTargetTheBrowserReadsFromTheAnchor) {
+    const TargetCase& c = GetParam();
+    RewriteOptions options = Classic();
+    options.style = c.style;
+    const PageRewrite page = RewritePage("<a href=\"" + c.href + "\">write</a>", options);
+    if (c.real.empty()) {
+        EXPECT_EQ(page.rewritten, 0u);
+        ASSERT_EQ(page.leftAlone.size(), 1u);
+        EXPECT_EQ(page.leftAlone[0].reason, c.reason);
+        return;
+    }
+    ASSERT_EQ(page.rewritten, 1u);
+    EXPECT_EQ(page.content,
+              c.style == LinkStyle::Classic
+                  ? BuildLinkCode(c.real, "f@x.invalid", "write", ItemUnit::Utf8Character)
+                  : BuildModernLinkCode(
+                        {c.real, "f@x.invalid", {}, std::nullopt, {}, std::string_view("write")}));
+}
+
+const char* const classicBlank = "a blank in its address, which the classic line cannot rebuild";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RewriteTargetTest,
+    testing::Values(
+        TargetCase{"mailto:a@x.org?subject=Hello World", LinkStyle::Classic,
+                   "a@x.org?subject=Hello%20World", ""},
+        TargetCase{"mailto:a@x.org?body=one two  three&amp;cc=b@x, c@x#a b", LinkStyle::Classic,
+                   "a@x.org?body=one%20two%20%20three&cc=b@x,%20c@x#a%20b", ""},
+        TargetCase{"mailto:a@x.org?subject=Hello World", LinkStyle::Modern,
+                   "a@x.org?subject=Hello World", ""},
+        // Non-ASCII and the parser's other escapes the browser writes itself, step by step.
+        TargetCase{"mailto:jos\xC3\xA9@x.org?subject=&quot;Caf\xC3\xA9&quot;&#9; au lait",
+                   LinkStyle::Classic, "jos\xC3\xA9@x.org?subject=\"Caf\xC3\xA9\"%20au%20lait", ""},
+        TargetCase{"mailto:a b@x.org?s", LinkStyle::Classic, "", classicBlank},
+        TargetCase{"mailto:a b@x.org?s", LinkStyle::Modern, "a b@x.org?s", ""},
+        TargetCase{"mailto: a@x.org", LinkStyle::Classic, "", classicBlank},
+        TargetCase{"mailto: a@x.org", LinkStyle::Modern, "",
+                   "a blank at the start of its address, which the link code trims"},
+        TargetCase{"mailto:/a@x.org", LinkStyle::Classic, "",
+                   "a path of segments in its target, not an address"}));
+
+} // namespace
