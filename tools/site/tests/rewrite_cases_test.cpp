@@ -79,8 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PassesOverAnEndTagBetweenTags",
              "<a href=mailto:a@x.org><table><tr><td></a></td></tr></table>e</a>",
              "an </a> inside it that does not end it"},
-        Case{"EndTagsInCommentsAndScripts",
-             "<a href=mailto:a@x.org><!-- </a> --><script>'</a>'</script>y</a>", nullptr},
+        Case{"EndTagsInCommentsAndRawText",
+             "<a href=mailto:a@x.org><!-- </a> --><script>'</a>'</script>"
+             "<textarea></a></textarea>y</a>",
+             nullptr},
         // A DocBook page's `<a id="x"/>` stays open to the end of the section: no link, so an
         // anchor in it (a table cell keeps them apart in the tree) or one that ends it is a
         // link of its own.
