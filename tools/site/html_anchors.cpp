@@ -298,6 +298,49 @@ std::size_t ForeignBreak(std::string_view html, const GumboElement& element) {
     return search(std::min<std::size_t>(element.end_pos.offset, html.size()));
 }
 
+// Elements whose text the tokenizer reads as text to their end tag: markup in it is characters.
+bool HoldsRawText(const GumboNode* node) {
+    if (!IsElement(node) || node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
+        return false;
+    switch (node->v.element.tag) {
+    case GUMBO_TAG_SCRIPT:
+    case GUMBO_TAG_STYLE:
+    case GUMBO_TAG_TEXTAREA:
+    case GUMBO_TAG_TITLE:
+    case GUMBO_TAG_XMP:
+    case GUMBO_TAG_IFRAME:
+    case GUMBO_TAG_NOEMBED:
+    case GUMBO_TAG_NOFRAMES:
+    case GUMBO_TAG_PLAINTEXT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The bytes of the node's tokens that no later tag can hide in: its tags, a comment, raw text.
+// gumbo joins the characters on both sides of an end tag it passes over into one text node
+// whose written text holds the tag, so text read as markup does not count.
+void AddTokens(std::string_view html, const GumboNode* node, std::vector<SourceRange>& tokens) {
+    if (IsElement(node)) {
+        const GumboElement& element = node->v.element;
+        if (element.original_tag.length > 0)
+            tokens.push_back(
+                {element.start_pos.offset, element.start_pos.offset + element.original_tag.length});
+        if (element.original_end_tag.length > 0) {
+            const std::size_t endTag = OffsetOf(html, element.original_end_tag.data);
+            tokens.push_back({endTag, endTag + element.original_end_tag.length});
+        }
+    } else if (node->type == GUMBO_NODE_COMMENT || node->type == GUMBO_NODE_CDATA ||
+               HoldsRawText(node->parent)) {
+        const GumboStringPiece& written = node->v.text.original_text;
+        if (written.length > 0) {
+            const std::size_t begin = OffsetOf(html, written.data);
+            tokens.push_back({begin, begin + written.length});
+        }
+    }
+}
+
 // Everything one walk of a tree gathers.
 struct TreeWalk {
     std::vector<Anchor> anchors;
@@ -305,6 +348,7 @@ struct TreeWalk {
     std::vector<std::size_t> markupPlaces;    // start of each node, in tree order,
     std::vector<std::size_t> enclosingAnchor; // with the index of its innermost HTML anchor
     std::vector<std::size_t> rootAttributes;  // attributes of <html> and <body>, as written
+    std::vector<SourceRange> tokens;          // see AddTokens
     std::size_t foreignBreak = std::string_view::npos;
     // The first `<meta>` in the source that the tree builder inserts and that declares an
     // encoding: the browser changes to it while its choice is tentative.
@@ -329,6 +373,7 @@ void Walk(std::string_view html, const GumboNode* document, TreeWalk& walk) {
                 IsElement(node) ? node->v.element.start_pos.offset : node->v.text.start_pos.offset;
             walk.markupPlaces.push_back(offset);
             walk.enclosingAnchor.push_back(at.anchor);
+            AddTokens(html, node, walk.tokens);
         }
         if (node->type != GUMBO_NODE_DOCUMENT && !IsElement(node))
             continue;
@@ -344,6 +389,11 @@ void Walk(std::string_view html, const GumboNode* document, TreeWalk& walk) {
                 walk.closedAt.push_back(element.end_pos.offset);
                 if (inHtml)
                     at.anchor = walk.anchors.size() - 1;
+            }
+            if (Written(node) && element.tag_namespace == GUMBO_NAMESPACE_MATHML &&
+                gumbo_get_attribute(&element.attributes, "href") != nullptr) {
+                walk.anchors.push_back(AnchorOf(html, node, AnchorPlace::MathMl));
+                walk.closedAt.push_back(element.end_pos.offset);
             }
             if (Written(node) && inHtml && element.tag == GUMBO_TAG_AREA) {
                 walk.anchors.push_back(AnchorOf(html, node, AnchorPlace::Area));
@@ -389,16 +439,38 @@ std::size_t AnchorHolding(const std::vector<Anchor>& anchors, const std::vector<
                                                                         : anchors.size();
 }
 
+// The `</a>` end tags in the page that no node accounts for: those the parser passed over.
+std::vector<std::size_t> PassedOverEndTags(std::string_view html, std::vector<SourceRange> tokens) {
+    std::sort(tokens.begin(), tokens.end(),
+              [](const SourceRange& x, const SourceRange& y) { return x.begin < y.begin; });
+    std::vector<std::size_t> passedOver;
+    std::size_t next = 0;
+    std::size_t coveredTo = 0;
+    for (std::size_t at = html.find("</"); at != std::string_view::npos;
+         at = html.find("</", at + 2)) {
+        if (at + 3 >= html.size() || (html[at + 2] | 0x20) != 'a' || !IsTagEnd(html[at + 3]))
+            continue;
+        for (; next < tokens.size() && tokens[next].begin <= at; ++next)
+            coveredTo = std::max(coveredTo, tokens[next].end);
+        if (at >= coveredTo)
+            passedOver.push_back(at);
+    }
+    return passedOver;
+}
+
 // Marks what the parser repaired beyond one anchor's own tags (a copy of an anchor that the
 // parser makes comes only after it ended the anchor at another tag): markup of its content
 // that lands outside it (reconstructed formatting, misnested blocks, `<html>` and
-// `<body>` attributes), an anchor ended by the next anchor, anchors holding or after a foreign
-// break.
-void MarkRepairs(TreeWalk& walk) {
+// `<body>` attributes), an `</a>` in it that the parser passed over, an anchor ended by the
+// next anchor or standing in one that is a link, anchors holding or after a foreign break.
+// An anchor without a target is no link: one in it, or one whose start tag ends it, is a link
+// of its own.
+void MarkRepairs(std::string_view html, TreeWalk& walk) {
     std::vector<Anchor>& anchors = walk.anchors;
     std::vector<std::size_t> order; // HTML anchors on the page, by start
     for (std::size_t i = 0; i < anchors.size(); ++i)
-        if (anchors[i].place != AnchorPlace::Svg && anchors[i].place != AnchorPlace::Area)
+        if (anchors[i].place != AnchorPlace::Svg && anchors[i].place != AnchorPlace::MathMl &&
+            anchors[i].place != AnchorPlace::Area)
             order.push_back(i);
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return anchors[a].element.begin < anchors[b].element.begin;
@@ -407,17 +479,25 @@ void MarkRepairs(TreeWalk& walk) {
         if (i < anchors.size() && anchors[i].repair == AnchorRepair::None)
             anchors[i].repair = repair;
     };
-    for (std::size_t k = 0; k + 1 < order.size(); ++k) {
-        Anchor& first = anchors[order[k]];
-        Anchor& next = anchors[order[k + 1]];
-        if (walk.closedAt[order[k]] == next.element.begin &&
-            (first.repair == AnchorRepair::NoEndTag || first.repair == AnchorRepair::None)) {
-            first.repair = AnchorRepair::Nested;
-            next.repair = AnchorRepair::Nested;
-        } else if (next.element.begin < first.element.end) {
-            mark(order[k], AnchorRepair::Nested);
-            mark(order[k + 1], AnchorRepair::Nested);
+    std::size_t linkReach = 0; // where the last of the earlier links ends in the source
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        Anchor& anchor = anchors[order[k]];
+        if (k > 0) {
+            Anchor& previous = anchors[order[k - 1]];
+            if (walk.closedAt[order[k - 1]] == anchor.element.begin &&
+                (previous.repair == AnchorRepair::NoEndTag ||
+                 previous.repair == AnchorRepair::None)) {
+                previous.repair = AnchorRepair::Nested;
+                if (previous.href)
+                    anchor.repair = AnchorRepair::Nested;
+            } else if (anchor.element.begin < previous.element.end) {
+                mark(order[k - 1], AnchorRepair::Nested);
+            }
         }
+        if (anchor.element.begin < linkReach)
+            mark(order[k], AnchorRepair::Nested);
+        if (anchor.href)
+            linkReach = std::max(linkReach, anchor.element.end);
     }
     for (std::size_t n = 0; n < walk.markupPlaces.size(); ++n) {
         const std::size_t i = AnchorHolding(anchors, order, walk.markupPlaces[n]);
@@ -426,9 +506,20 @@ void MarkRepairs(TreeWalk& walk) {
     }
     for (std::size_t offset : walk.rootAttributes)
         mark(AnchorHolding(anchors, order, offset), AnchorRepair::MarkupEscapes);
+    for (std::size_t offset : PassedOverEndTags(html, std::move(walk.tokens)))
+        mark(AnchorHolding(anchors, order, offset), AnchorRepair::PassedOverEndTag);
     for (std::size_t i : order)
         if (anchors[i].element.end > walk.foreignBreak)
             mark(i, AnchorRepair::AfterForeignBreak);
+    // Browsers read what follows the break as HTML: a foreign link there is a page's anchor
+    // that the parser misread.
+    for (Anchor& anchor : anchors) {
+        if ((anchor.place == AnchorPlace::Svg || anchor.place == AnchorPlace::MathMl) &&
+            anchor.element.end > walk.foreignBreak) {
+            anchor.place = AnchorPlace::Page;
+            anchor.repair = AnchorRepair::AfterForeignBreak;
+        }
+    }
 }
 
 bool Inside(const std::vector<SourceRange>& ranges, std::size_t offset) {
@@ -444,7 +535,7 @@ PageScan ScanPage(std::string_view html) {
     auto tree = std::make_shared<PageTree>(html);
     TreeWalk walk;
     Walk(tree->Text(), tree->Document(), walk);
-    MarkRepairs(walk);
+    MarkRepairs(tree->Text(), walk);
     // Read from the tree a browser with script builds: a `<meta>` inside `<noscript>` is text.
     scan.metaEncoding = walk.metaEncoding;
     scan.metaTag = walk.metaTag;

@@ -26,6 +26,8 @@ enum class AnchorRepair {
     DroppedAttribute,  // a repeated attribute the parser drops
     AfterForeignBreak, // at or after a `</p>` or `</br>` inside `<svg>`/`<math>` (browsers leave
                        // the foreign element there, the parser does not)
+    PassedOverEndTag,  // holds an `</a>` that does not end it: which `</a>` does turns on rules
+                       // of scope where parsers part ways
 };
 
 // Where an anchor stands; only one on the page itself is a link that link code may replace.
@@ -34,6 +36,7 @@ enum class AnchorPlace {
     Template, // inert markup: not a link until a script copies it
     Noscript, // the fallback of a page without script: text to a browser with script
     Svg,      // an SVG link
+    MathMl,   // a MathML element with a target, which some browsers follow
     Area,     // an image map's area: a link with no content for link code to show
 };
 
@@ -66,7 +69,7 @@ class PageTree;
 struct Encoding;
 
 struct PageScan {
-    std::vector<Anchor> anchors;          // HTML, SVG and area links in source order
+    std::vector<Anchor> anchors;          // HTML, SVG, MathML and area links in source order
     std::shared_ptr<const PageTree> tree; // the tree read; points into the scanned text
     // What the first `<meta>` the tree builder inserts that declares an encoding declares: the
     // browser changes to it while its choice is tentative. Null when none does.

@@ -208,6 +208,8 @@ const char* PlaceReason(AnchorPlace place) {
         return "inside <noscript>";
     case AnchorPlace::Svg:
         return "an SVG link";
+    case AnchorPlace::MathMl:
+        return "a MathML link";
     case AnchorPlace::Area:
         return "an image map's <area>";
     }
@@ -230,6 +232,8 @@ const char* RepairReason(AnchorRepair repair) {
         return "a repeated attribute";
     case AnchorRepair::AfterForeignBreak:
         return "at or after </p> or </br> inside <svg> or <math>";
+    case AnchorRepair::PassedOverEndTag:
+        return "an </a> inside it that does not end it";
     }
     return nullptr;
 }

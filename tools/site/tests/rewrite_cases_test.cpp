@@ -67,6 +67,39 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RepeatedAttributeBeforeAnother", "<a href=mailto:a@x.org href/a>y</a>",
              "a repeated attribute"},
         Case{"ClosedByTheNextAnchor", "<a href=http://x.org>a\n<b><a href=mailto:a@x.org>b</a></b>",
+             "nested in another anchor", 2},
+        // Which `</a>` ends an anchor around a table turns on rules of scope where parsers part
+        // ways: one that holds an `</a>` it passed over is left alone.
+        Case{"PassesOverAnEndTagInACell",
+             "<a href=mailto:a@x.org><table><tr><td>c</a>d</td></tr></table>e</a>z",
+             "an </a> inside it that does not end it"},
+        Case{"PassesOverAnEndTagInACellModern",
+             "<a href=mailto:a@x.org><table><tr><td>c</a>d</td></tr></table>e</a>z",
+             "an </a> inside it that does not end it", 1, LinkStyle::Modern},
+        Case{"PassesOverAnEndTagBetweenTags",
+             "<a href=mailto:a@x.org><table><tr><td></a></td></tr></table>e</a>",
+             "an </a> inside it that does not end it"},
+        Case{"EndTagsInCommentsAndRawText",
+             "<a href=mailto:a@x.org><!-- </a> --><script>'</a>'</script>"
+             "<textarea></a></textarea>y</a>",
+             nullptr},
+        // A DocBook page's `<a id="x"/>` stays open to the end of the section: no link, so an
+        // anchor in it (a table cell keeps them apart in the tree) or one that ends it is a
+        // link of its own.
+        Case{"InATargetlessAnchorFromDocBook",
+             "<div class=\"informaltable\"><a id=\"contacts\"/><p>Write to</p>\n"
+             "<table border=\"1\"><tr><td><a href=\"mailto:a@x.org\">Ann</a></td></tr>"
+             "</table></div>",
+             nullptr},
+        Case{"InATargetlessAnchorFromDocBookModern",
+             "<div class=\"informaltable\"><a id=\"contacts\"/><p>Write to</p>\n"
+             "<table border=\"1\"><tr><td><a href=\"mailto:a@x.org\">Ann</a></td></tr>"
+             "</table></div>",
+             nullptr, 1, LinkStyle::Modern},
+        Case{"EndsATargetlessAnchor", "<a id=x/>Intro <a href=mailto:a@x.org>Ann</a>", nullptr},
+        Case{"InALinkAroundATargetlessAnchor",
+             "<a href=http://x.org><table><tr><td><a id=x>q</a>\n"
+             "<a href=mailto:a@x.org>Ann</a></td></tr></table></a>",
              "nested in another anchor", 2}));
 
 // Where the link code would not stand where the anchor stood.
@@ -98,6 +131,16 @@ INSTANTIATE_TEST_SUITE_P(
         // would then find the next anchor no longer after one.
         Case{"HoldingASvgLineBreakEnd", "<a href=mailto:a@x.org><svg></br></svg></a>",
              "at or after </p> or </br> inside <svg> or <math>"},
+        // Browsers leave the foreign element at the break: the anchor after it is the page's,
+        // not the MathML or SVG element the parser makes of it.
+        Case{"MathMlAnchorAfterAMathParagraphEnd",
+             "<math></p><foo><a href=\"mailto:a@x.org\">y</a>",
+             "at or after </p> or </br> inside <svg> or <math>"},
+        Case{"MathMlAnchorAfterAMathLineBreakEnd",
+             "<math></br><foo><a href=\"mailto:a@x.org\">y</a>",
+             "at or after </p> or </br> inside <svg> or <math>"},
+        Case{"SvgAnchorAfterASvgParagraphEnd", "<svg></p><foo><a href=\"mailto:a@x.org\">y</a>",
+             "at or after </p> or </br> inside <svg> or <math>"},
         Case{"AfterAParagraphEndInForeignObject",
              "<svg><foreignObject></p></foreignObject></svg><a href=mailto:a@x.org>y</a>",
              nullptr}));
@@ -120,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SvgLink", "<svg><a href=\"mailto:a@x.org\"><text>y</text></a></svg>", "an SVG link"},
         Case{"SvgXlink", "<svg>\n<a xlink:href=\" MAILTO:a@x.org\"><text>y</text></a></svg>",
              "an SVG link", 2},
+        Case{"MathMlLink", "<math><mrow href=\"mailto:a@x.org\"><mi>y</mi></mrow></math>",
+             "a MathML link"},
         Case{"InsideTemplate", "<template><a href=mailto:a@x.org>y</a></template>",
              "inside <template>"},
         Case{"ImageMapArea",
