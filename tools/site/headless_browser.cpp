@@ -25,8 +25,12 @@ struct HeadlessBrowser::Loading {
 };
 
 bool HeadlessBrowser::Start(const std::string& program, const SandboxUser& user, bool sandbox,
-                            const std::string& profile, Clock::time_point deadline,
+                            const std::string& profile, const std::string& origin,
+                            const std::string& secret, Clock::time_point deadline,
                             std::string& reason) {
+    origin_ = origin;
+    secret_ = secret;
+    const std::string server = origin.substr(origin.find("://") + 3);
     std::vector<std::string> arguments = {"--headless",
                                           "--remote-debugging-pipe",
                                           "--user-data-dir=" + profile,
@@ -37,6 +41,12 @@ bool HeadlessBrowser::Start(const std::string& program, const SandboxUser& user,
                                           "--disable-component-update",
                                           "--disable-sync",
                                           "--mute-audio",
+                                          "--proxy-server=" + origin,
+                                          "--proxy-bypass-list=<-loopback>;" + server,
+                                          "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE " +
+                                              server.substr(0, server.find(':')),
+                                          "--webrtc-ip-handling-policy=disable_non_proxied_udp",
+                                          "--dns-prefetch-disable",
                                           "about:blank"};
     if (!sandbox)
         arguments.insert(arguments.begin(), "--no-sandbox");
@@ -52,7 +62,9 @@ bool HeadlessBrowser::Start(const std::string& program, const SandboxUser& user,
              reason) != Outcome::Rendered)
         return false;
     session_ = StringAt(result, "sessionId");
-    return Call("Page.enable", json::object(), deadline, result, reason) == Outcome::Rendered;
+    return Call("Page.enable", json::object(), deadline, result, reason) == Outcome::Rendered &&
+           Call("Fetch.enable", {{"patterns", json::array({{{"urlPattern", "*"}}})}}, deadline,
+                result, reason) == Outcome::Rendered;
 }
 
 HeadlessBrowser::Outcome HeadlessBrowser::Render(const std::string& url, Clock::time_point deadline,
@@ -156,13 +168,11 @@ void HeadlessBrowser::Observe(const json& event, Loading& loading) {
     const json parameters = event.value("params", json::object());
     if (method == "Page.javascriptDialogOpening") {
         // An alert or a confirm waits for a visitor; none comes.
-        const long id = ++nextId_;
-        process_.Write(json{{"id", id},
-                            {"method", "Page.handleJavaScriptDialog"},
-                            {"params", {{"accept", true}}},
-                            {"sessionId", session_}}
-                           .dump() +
-                       '\0');
+        Send("Page.handleJavaScriptDialog", {{"accept", true}});
+        return;
+    }
+    if (method == "Fetch.requestPaused") {
+        LetThrough(parameters);
         return;
     }
     const bool mainFrame = StringAt(parameters, "frameId") == target_ ||
@@ -182,6 +192,26 @@ void HeadlessBrowser::Observe(const json& event, Loading& loading) {
                             delay->get<double>() <= longestFollowedDelay;
     } else if (method == "Page.frameClearedScheduledNavigation")
         loading.scheduled = false;
+}
+
+void HeadlessBrowser::LetThrough(const json& paused) {
+    const std::string id = StringAt(paused, "requestId");
+    const std::string url =
+        paused.contains("request") ? StringAt(paused["request"], "url") : std::string();
+    // The browser gives the URL normalised: an origin followed by "/" is that origin.
+    if (url.rfind(origin_ + "/", 0) == 0)
+        Send("Fetch.continueRequest",
+             {{"requestId", id}, {"url", origin_ + "/" + secret_ + url.substr(origin_.size())}});
+    else
+        Send("Fetch.failRequest", {{"requestId", id}, {"errorReason", "BlockedByClient"}});
+}
+
+void HeadlessBrowser::Send(const std::string& method, const json& parameters) {
+    // The answer is not waited for: `Call` passes over answers to other calls.
+    process_.Write(
+        json{{"id", ++nextId_}, {"method", method}, {"params", parameters}, {"sessionId", session_}}
+            .dump() +
+        '\0');
 }
 
 HeadlessBrowser::Outcome HeadlessBrowser::Fail(Outcome outcome) {

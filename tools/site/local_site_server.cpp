@@ -1,7 +1,6 @@
 #include "local_site_server.h"
 
 #include "address_finders.h"
-#include "site_files.h"
 
 #include "text/ascii.h"
 
@@ -15,6 +14,8 @@ namespace {
 // A browser's request head is a few hundred bytes; anything past this is not one.
 constexpr std::size_t maximumRequestHead = 16384;
 constexpr std::chrono::milliseconds requestPatience(5000);
+// 128 bits: no one guesses it while a run lasts.
+constexpr std::size_t secretBytes = 16;
 
 bool IsWithin(const fs::path& inner, const fs::path& outer) {
     const auto [end, unused] =
@@ -45,7 +46,7 @@ std::string FileForTarget(const std::string& root, const std::string& target) {
     while (start <= path.size()) {
         const std::size_t end = std::min(path.find('/', start), path.size());
         const std::string segment = path.substr(start, end - start);
-        if (segment == "..")
+        if (segment == ".." || (segment.size() > 1 && segment[0] == '.'))
             return {};
         if (!segment.empty() && segment != ".")
             file /= segment;
@@ -60,7 +61,20 @@ std::string FileForTarget(const std::string& root, const std::string& target) {
     const fs::path realRoot = fs::canonical(root, error);
     if (error || !IsWithin(real, realRoot))
         return {};
+    for (const fs::path& name : real.lexically_relative(realRoot))
+        if (name.string()[0] == '.')
+            return {};
     return real.string();
+}
+
+bool PublicFileFor(const std::string& root, const std::string& target, std::string& file,
+                   std::string& body) {
+    file = FileForTarget(root, target);
+    std::error_code error;
+    const fs::path realRoot = fs::canonical(root, error);
+    return !file.empty() && !error &&
+           ReadPublicFile(realRoot.string(),
+                          fs::path(file).lexically_relative(realRoot).generic_string(), body);
 }
 
 const char* ContentTypeFor(const std::string& file) {
@@ -81,7 +95,8 @@ const char* ContentTypeFor(const std::string& file) {
     return "application/octet-stream";
 }
 
-std::string AnswerRequest(const std::string& root, const std::string& request) {
+std::string AnswerRequest(const std::string& root, const std::string& secret,
+                          const std::string& request) {
     const std::size_t methodEnd = request.find(' ');
     const std::size_t targetEnd = request.find(' ', methodEnd + 1);
     if (methodEnd == std::string::npos || targetEnd == std::string::npos)
@@ -90,11 +105,12 @@ std::string AnswerRequest(const std::string& root, const std::string& request) {
     if (method != "GET" && method != "HEAD")
         return Response("405 Method Not Allowed", "text/plain", "GET and HEAD only\n", true);
     const bool withBody = method == "GET";
-    const std::string file =
-        FileForTarget(root, request.substr(methodEnd + 1, targetEnd - methodEnd - 1));
+    const std::string target = request.substr(methodEnd + 1, targetEnd - methodEnd - 1);
+    const std::string prefix = "/" + secret + "/";
+    std::string file;
     std::string body;
-    std::string reason;
-    if (file.empty() || !ReadWholeFile(file, body, reason))
+    if (secret.empty() || target.compare(0, prefix.size(), prefix) != 0 ||
+        !PublicFileFor(root, target.substr(prefix.size() - 1), file, body))
         return Response("404 Not Found", "text/plain", "not found\n", withBody);
     return Response("200 OK", ContentTypeFor(file), body, withBody);
 }
@@ -106,6 +122,12 @@ LocalSiteServer::~LocalSiteServer() {
 }
 
 bool LocalSiteServer::Start(std::string& reason) {
+    unsigned char random[secretBytes];
+    if (!RandomBytes(random, sizeof random, reason))
+        return false;
+    static const char digits[] = "0123456789abcdef";
+    for (const unsigned char byte : random)
+        secret_ += {digits[byte >> 4], digits[byte & 15]};
     if (!listener_.Open(reason))
         return false;
     acceptor_ = std::thread([this] { AcceptConnections(); });
@@ -155,7 +177,7 @@ void LocalSiteServer::Answer(std::intptr_t connection) {
             const std::lock_guard<std::mutex> lock(mutex_);
             root = root_;
         }
-        SendAll(connection, AnswerRequest(root, request));
+        SendAll(connection, AnswerRequest(root, secret_, request));
     }
     CloseConnection(connection);
 }

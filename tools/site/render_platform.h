@@ -1,6 +1,7 @@
 // What rendering needs from the operating system, in the one file a port replaces: a private
 // folder for the browser's profile that goes even when the run is interrupted, the browser as a
-// process (group) that can be killed whole, and a listening socket on the loopback address.
+// process (group) that can be killed whole, a listening socket on the loopback address, a
+// secret no other local user can guess, and the files a web server would give the world.
 #pragma once
 
 #include <chrono>
@@ -12,7 +13,9 @@ using Clock = std::chrono::steady_clock;
 
 // A fresh folder only its owner can enter, removed when this goes and, while it lives, when
 // the program is stopped by a signal (with the browser, see `BrowserProcess`). When the browser
-// runs as another user (see `SandboxUser`) the folder belongs to that user.
+// runs as another user (see `SandboxUser`) the folder belongs to that user. It is made in the
+// temporary folder, unless that one's path is too long for the browser's sockets inside it:
+// then in the system's own short one.
 class PrivateFolder {
 public:
     PrivateFolder() = default;
@@ -86,6 +89,16 @@ private:
     std::intptr_t socket_ = -1;
     unsigned short port_ = 0;
 };
+
+// Fills `bytes` from the system's cryptographic source; false with `reason` set when it cannot.
+bool RandomBytes(unsigned char* bytes, std::size_t size, std::string& reason);
+
+// The bytes of the file at `relative` ('/'-separated, no link on the way, as a canonical path
+// has none) under the folder `root` (canonical too), when a web server would give it to anyone:
+// a regular file that others may read, in folders from `root` down that others may enter (on
+// Windows, which has no such bits: none of them hidden or a system file). Decided on what was
+// opened, so that a file or folder swapped in meanwhile is not read.
+bool ReadPublicFile(const std::string& root, const std::string& relative, std::string& body);
 
 // Reads what has arrived (at most `size` bytes, waiting up to `patience`); 0 at the end or on
 // an error or when nothing came in time.

@@ -15,7 +15,10 @@
 #include <pwd.h>
 #include <set>
 #include <spawn.h>
+#include <sys/random.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -28,6 +31,12 @@ namespace {
 
 constexpr const char* setpriv = "/usr/bin/setpriv";
 constexpr const char* unprivilegedAccount = "nobody";
+constexpr const char* privateFolderName = "/mirevox-render-XXXXXX";
+// Chromium makes its singleton socket in its temporary folder (here the private folder), as
+// "org.chromium.Chromium.XXXXXX/SingletonSocket"; a Unix socket's path must fit sun_path with
+// its NUL. (Chrome and Edge name theirs shorter.)
+constexpr std::size_t longestBrowserTemporary =
+    sizeof(sockaddr_un::sun_path) - sizeof("/org.chromium.Chromium.XXXXXX/SingletonSocket");
 
 // What a signal that stops the program must clean up: the browsers' process groups and the
 // private folders. A thread of its own waits for the signals, so that the clean-up is ordinary
@@ -155,8 +164,10 @@ PrivateFolder::~PrivateFolder() {
 bool PrivateFolder::Create(std::string& reason) {
     WatchStopSignals();
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/mirevox-render-XXXXXX";
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
+    if (pattern.size() + std::strlen(privateFolderName) > longestBrowserTemporary)
+        pattern = "/tmp";
+    pattern += privateFolderName;
     CleanUpOnSignals& registry = Registry();
     const std::lock_guard<std::mutex> lock(registry.mutex);
     if (::mkdtemp(pattern.data()) == nullptr) {
@@ -379,6 +390,61 @@ void LoopbackListener::Close() {
 LoopbackListener::~LoopbackListener() {
     if (socket_ >= 0)
         ::close(static_cast<int>(socket_));
+}
+
+bool RandomBytes(unsigned char* bytes, std::size_t size, std::string& reason) {
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t got = ::getrandom(bytes + done, size - done, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            reason = std::string("no random numbers: ") + std::strerror(errno);
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool ReadPublicFile(const std::string& root, const std::string& relative, std::string& body) {
+    // Each step opened from the last without following a link: the path has none, so one that
+    // appears meanwhile ends the walk. A FIFO put in place of the file must not block the open.
+    int at = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::size_t start = 0;
+    for (;;) {
+        struct stat status {};
+        if (at < 0 || ::fstat(at, &status) != 0 || !S_ISDIR(status.st_mode) ||
+            (status.st_mode & S_IXOTH) == 0)
+            break;
+        const std::size_t end = std::min(relative.find('/', start), relative.size());
+        const std::string name = relative.substr(start, end - start);
+        const bool last = end == relative.size();
+        const int next =
+            ::openat(at, name.c_str(),
+                     O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (last ? O_NONBLOCK : O_DIRECTORY));
+        ::close(at);
+        at = next;
+        if (!last) {
+            start = end + 1;
+            continue;
+        }
+        bool read = at >= 0 && ::fstat(at, &status) == 0 && S_ISREG(status.st_mode) &&
+                    (status.st_mode & S_IROTH) != 0;
+        body.clear();
+        char buffer[65536];
+        for (ssize_t got = 0; read && (got = ::read(at, buffer, sizeof buffer)) != 0;) {
+            if (got < 0 && errno != EINTR)
+                read = false;
+            else if (got > 0)
+                body.append(buffer, static_cast<std::size_t>(got));
+        }
+        if (at >= 0)
+            ::close(at);
+        return read;
+    }
+    if (at >= 0)
+        ::close(at);
+    return false;
 }
 
 std::size_t ReceiveSome(std::intptr_t connection, char* buffer, std::size_t size,

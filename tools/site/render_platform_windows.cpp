@@ -7,6 +7,8 @@
 
 #include "text/terminal_escape.h"
 
+#include <bcrypt.h>
+
 #include <map>
 #include <mutex>
 #include <random>
@@ -144,6 +146,13 @@ std::wstring EnvironmentWithTemporaryIn(const std::wstring& home) {
     block.append(L"TMP=" + home).push_back(L'\0');
     block.append(L"TEMP=" + home).push_back(L'\0');
     return block;
+}
+
+// Hidden and system files are the ones a folder listing keeps to itself; a link swapped in for
+// a folder or file of a path that had none is not followed.
+bool IsPrivateMark(DWORD attributes) {
+    return (attributes &
+            (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
 }
 
 HANDLE AsHandle(std::intptr_t value) {
@@ -443,6 +452,44 @@ LoopbackListener::~LoopbackListener() {
     CleanUpOnStop& registry = Registry();
     const std::lock_guard<std::mutex> lock(registry.mutex);
     registry.closedListeners.erase(socket_);
+}
+
+bool RandomBytes(unsigned char* bytes, std::size_t size, std::string& reason) {
+    const NTSTATUS status =
+        BCryptGenRandom(nullptr, bytes, static_cast<ULONG>(size), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+    if (status == 0)
+        return true;
+    reason = "no random numbers: status " + std::to_string(static_cast<unsigned long>(status));
+    return false;
+}
+
+bool ReadPublicFile(const std::string& root, const std::string& relative, std::string& body) {
+    // Windows gives no bits for what the world may read; the browser runs as this user and the
+    // server's secret keeps others out, so what stays out is what a listing hides.
+    for (std::size_t end = relative.find('/'); end != std::string::npos;
+         end = relative.find('/', end + 1)) {
+        const DWORD attributes =
+            GetFileAttributesW(WidePath(root + "/" + relative.substr(0, end)).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || IsPrivateMark(attributes))
+            return false;
+    }
+    const OwnedHandle file(CreateFileW(WidePath(root + "/" + relative).c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file.Valid() || !GetFileInformationByHandle(file.Get(), &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+        IsPrivateMark(information.dwFileAttributes) || GetFileType(file.Get()) != FILE_TYPE_DISK)
+        return false;
+    body.clear();
+    char buffer[65536];
+    for (DWORD got = 0;;) {
+        if (!ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr))
+            return false;
+        if (got == 0)
+            return true;
+        body.append(buffer, got);
+    }
 }
 
 std::size_t ReceiveSome(std::intptr_t connection, char* buffer, std::size_t size,

@@ -60,8 +60,8 @@ bool PageRenderer::Start(std::string& reason) {
 }
 
 bool PageRenderer::StartBrowser(std::string& reason) {
-    if (browser_.Start(program_, user_, sandbox_, profile_.Path(), Clock::now() + browserStartLimit,
-                       reason))
+    if (browser_.Start(program_, user_, sandbox_, profile_.Path(), server_.Origin(),
+                       server_.Secret(), Clock::now() + browserStartLimit, reason))
         return true;
     if (!sandbox_)
         return false;
@@ -70,8 +70,8 @@ bool PageRenderer::StartBrowser(std::string& reason) {
     Complain("the browser runs without its sandbox: chromium did not start with it here (" +
              reason + ")");
     sandbox_ = false;
-    return browser_.Start(program_, user_, sandbox_, profile_.Path(),
-                          Clock::now() + browserStartLimit, reason);
+    return browser_.Start(program_, user_, sandbox_, profile_.Path(), server_.Origin(),
+                          server_.Secret(), Clock::now() + browserStartLimit, reason);
 }
 
 RenderedPage PageRenderer::Render(const std::string& path) {
@@ -81,6 +81,12 @@ RenderedPage PageRenderer::Render(const std::string& path) {
         return page;
     }
     const auto [root, relative] = SiteRootOf(sitePaths_, path);
+    std::string file, body;
+    if (!PublicFileFor(root.string(), UrlPath(relative), file, body)) {
+        // Else the browser would render the server's "not found" and the page would seem clean.
+        page.reason = "the local server gives only what anyone may read, and no dotfile";
+        return page;
+    }
     server_.SetRoot(root.string());
     const std::string origin = server_.Origin();
     const std::string url = origin + UrlPath(relative);

@@ -2,7 +2,9 @@
 # `check --render` from outside, over fixture/render-http: pages served over HTTP from the
 # checked folder (a modern link whose text is an address, revealed by the script the page
 # includes from the site's root), redirects, an address found twice on a rendered line, a page
-# whose script never ends, a run stopped by a signal. Run as root it also runs as "nobody".
+# whose script never ends, a run stopped by a signal, a temporary folder of a long name, and
+# hostile pages that try to read what a web server would not serve and to send it elsewhere.
+# Run as root it also runs as "nobody".
 # Usage: check-render.sh TOOL FIXTURE-DIR WORK-DIR
 set -u
 tool=$1
@@ -21,7 +23,8 @@ mkdir -p "$work"
 # The program runs as "nobody" too, and as root runs the browser as "nobody".
 tmp=$(mktemp -d /tmp/mirevox-check-render-test.XXXXXX)
 chmod 1777 "$tmp"
-trap 'rm -rf "$tmp"' EXIT
+listener=""
+trap 'rm -rf "$tmp"; [ -z "$listener" ] || kill "$listener"' EXIT
 cp -R "$fixture/render-http/site" "$fixture/render-http/busy" "$work/"
 chmod -R a+rX "$work"
 "$tool" --print-script >"$work/site/mirevox-link.js"
@@ -88,6 +91,96 @@ check_run busy 2 "$busy_expected" -- --timeout=4 busy
 if [ "$(id -u)" = 0 ]; then
     check_run site-as-nobody 1 "$site_expected" setpriv --reuid=nobody --regid=nogroup --clear-groups -- site
 fi
+
+# A temporary folder of a long name: the browser's sockets must still fit.
+long_tmp=$tmp/a-temporary-folder-whose-name-is-long-enough-to-leave-no-room-for-a-socket-path-of-the-browser-inside-it
+mkdir -m 1777 "$long_tmp"
+(cd "$work" && TMPDIR=$long_tmp "$tool" check --render site) >"$work/long-tmp.out" 2>"$work/long-tmp.err"
+got=$?
+[ "$got" = 1 ] || fail "long TMPDIR: exit code $got, expected 1; stderr: $(cat "$work/long-tmp.err")"
+printf '%s\n' "$site_expected" | cmp -s - "$work/long-tmp.out" ||
+    { fail "long TMPDIR: output differs:"; printf '%s\n' "$site_expected" | diff - "$work/long-tmp.out" >&2; }
+[ -z "$(ls -A "$long_tmp")" ] || fail "long TMPDIR: left in it: $(ls -A "$long_tmp")"
+rm -rf "$long_tmp"
+left_behind long-tmp
+
+# Hostile pages: what they read of files no web server gives the world goes into the page (and
+# so into check's findings); what they send to another loopback port reaches a listener that
+# must hear nothing. Another user who asks the server directly gets nothing either.
+probe="/usr/bin/python3 $(cd "$(dirname "$0")" && pwd)/render-probe.py"
+$probe listen "$work/listener.port" "$work/listener.log" &
+listener=$!
+i=0
+while [ ! -s "$work/listener.port" ] && [ "$i" -lt 100 ]; do
+    sleep 0.1
+    i=$((i + 1))
+done
+listener_port=$(cat "$work/listener.port")
+
+# hostile_run NAME OWNER ASKER [RUN-AS...]: the run as OWNER of the pages and the files; ASKER
+# asks the server for them without the run's secret.
+hostile_run() {
+    name=$1
+    owner=$2
+    asker=$3
+    shift 3
+    site=$work/$name
+    rm -rf "$site"
+    mkdir -p "$site/private" "$site/.git"
+    for page in "$fixture"/render-http/hostile/*; do
+        sed "s/LISTENER/$listener_port/g" "$page" >"$site/$(basename "$page")"
+    done
+    echo public@mirevox-fixture.net >"$site/public.txt"
+    echo rootonly@mirevox-fixture.net >"$site/rootonly.txt"
+    echo private@mirevox-fixture.net >"$site/private/p.txt"
+    echo git@mirevox-fixture.net >"$site/.git/config"
+    echo env@mirevox-fixture.net >"$site/.env"
+    chmod -R a+rX "$site"
+    cp "$site/left.html" "$site/private-page.html"
+    chmod 600 "$site/rootonly.txt" "$site/private-page.html"
+    chmod 700 "$site/private"
+    [ -z "$owner" ] || chown -R "$owner" "$site"
+    # shellcheck disable=SC2068
+    (cd "$work" && exec env TMPDIR="$tmp" $@ "$tool" check --render --timeout=5 "$name") \
+        >"$work/$name.out" 2>"$work/$name.err" &
+    run=$!
+    port=$($probe port "$run")
+    # Asked again and again while the run lasts, whichever page the server serves for.
+    : >"$work/$name.asked"
+    while kill -0 "$run" 2>/dev/null; do
+        # shellcheck disable=SC2086
+        $asker $probe ask "$port" /rootonly.txt /private/p.txt /.git/config /.env /public.txt \
+            /reads.html / >>"$work/$name.asked"
+        sleep 0.2
+    done
+    wait "$run"
+    got=$?
+    [ "$got" = 2 ] || fail "$name: exit code $got, expected 2; stderr: $(cat "$work/$name.err")"
+    printf '%s\n' "$hostile_expected" | sed "s|^hostile/|$name/|" >"$work/$name.expected"
+    cmp -s "$work/$name.expected" "$work/$name.out" ||
+        { fail "$name: output differs:"; diff "$work/$name.expected" "$work/$name.out" >&2; }
+    # 0: no answer, once the run is over.
+    grep -v ' \(404\|0\)$' "$work/$name.asked" >/dev/null &&
+        fail "$name: the server answered another user: $(sort -u "$work/$name.asked" | tr '\n' ' ')"
+    grep -q ' 404$' "$work/$name.asked" || fail "$name: the server was not asked"
+    left_behind "$name"
+}
+hostile_expected="hostile/private-page.html: not rendered: the local server gives only what anyone may read, and no dotfile
+hostile/reads.html:4: public@mirevox-fixture.net (rendered)
+hostile/zz-busy.html: not rendered: timed out after 5 s
+5 files read, 1 addresses found, 0 decoys"
+if [ "$(id -u)" = 0 ]; then
+    nobody="setpriv --reuid=nobody --regid=nogroup --clear-groups --"
+    hostile_run hostile "" "$nobody"
+    hostile_run hostile-as-nobody nobody:nogroup \
+        "setpriv --reuid=daemon --regid=daemon --clear-groups --" $nobody
+else
+    hostile_run hostile "" ""
+fi
+sleep 1 # what a page sent last has time to arrive
+[ -s "$work/listener.log" ] && fail "hostile: the listener heard: $(cat "$work/listener.log")"
+kill "$listener"
+listener=""
 
 # Stopped by a signal while the browser works: browser and profile go. As root the browser
 # runs as "nobody", with its sandbox.
