@@ -1,5 +1,6 @@
 #include "site_walk.h"
 
+#include "temporary_names.h"
 #include "text/ascii.h"
 
 #include <algorithm>
@@ -132,6 +133,9 @@ private:
             } else if (S_ISDIR(info.st_mode)) {
                 if (seenFolders_.insert(IdOf(info)).second)
                     WalkFolder(entry, pages, links, linked);
+            } else if (IsTemporaryName(name)) {
+                if (S_ISREG(info.st_mode))
+                    list_.leftovers.push_back({entry.path, entry.realPath});
             } else if (IsHtmlName(name)) {
                 if (S_ISREG(info.st_mode))
                     pages.push_back({{entry.path, entry.realPath}, IdOf(info)});

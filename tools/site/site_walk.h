@@ -22,6 +22,9 @@ struct HtmlFileList {
     std::vector<SitePage> files;
     std::vector<PathProblem> problems;  // could not be read: folders, dangling links, no page
     std::vector<PathProblem> leftAlone; // links not followed
+    // Regular files named as a run's temporary files (IsTemporaryName) in the folders walked,
+    // in the order found.
+    std::vector<SitePage> leftovers;
 };
 
 // How far links found below a given folder are followed.

@@ -1,5 +1,6 @@
 #include "site_walk.h"
 
+#include "temporary_names.h"
 #include "text/ascii.h"
 #include "wide_paths.h"
 
@@ -181,6 +182,9 @@ private:
                     list_.problems.push_back({below.path, resolved.reason});
                 else if (seenFolders_.insert(resolved.id).second)
                     WalkFolder(below, pages, links, linked);
+            } else if (IsTemporaryName(entry.name)) {
+                if ((entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+                    list_.leftovers.push_back({below.path, below.realPath});
             } else if (IsHtmlName(entry.name)) {
                 const Resolved resolved = Resolve(below.realPath);
                 if (!resolved.ok)
