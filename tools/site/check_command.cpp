@@ -24,7 +24,7 @@ struct CheckSettings {
 };
 
 struct Counts {
-    std::size_t read = 0, found = 0, decoys = 0;
+    std::size_t read = 0, unread = 0, found = 0, decoys = 0;
 };
 
 bool IsDecoy(const CheckSettings& settings, const std::string& address) {
@@ -58,6 +58,7 @@ bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& coun
     std::string reason;
     if (!ReadWholeFile(page.realPath, bytes, reason)) {
         Complain("cannot read " + shown + ": " + reason);
+        ++counts.unread;
         return false;
     }
     // Read as the browser reads it, so that every address is reported in UTF-8. A page that
@@ -156,17 +157,28 @@ int RunCheck(const std::vector<std::string>& args) {
     const unsigned workers = settings.renderer   ? 1
                              : options.jobs != 0 ? static_cast<unsigned>(options.jobs)
                                                  : WorkersForThisMachine();
-    const bool readable =
-        ForEachPage(paths, LinkReach::Anywhere, workers, [&](const SitePage& page) {
-            Counts pageCounts;
-            const bool fine = CheckFile(settings, page, pageCounts);
-            std::lock_guard<std::mutex> lock(countsMutex);
-            counts.read += pageCounts.read;
-            counts.found += pageCounts.found;
-            counts.decoys += pageCounts.decoys;
-            return fine;
-        });
-    PrintOut("%zu files read, %zu addresses found, %zu decoys\n", counts.read, counts.found,
-             counts.decoys);
+    PageStages stages;
+    stages.work = [&](std::size_t, const SitePage& page) {
+        Counts pageCounts;
+        const bool fine = CheckFile(settings, page, pageCounts);
+        std::lock_guard<std::mutex> lock(countsMutex);
+        counts.read += pageCounts.read;
+        counts.unread += pageCounts.unread;
+        counts.found += pageCounts.found;
+        counts.decoys += pageCounts.decoys;
+        return fine;
+    };
+    // A server would serve it as it serves a page; what it holds is a page as rewritten (or part of
+    // one), so no address of it is counted, and check leaves files as they are.
+    stages.leftover = [](const SitePage& leftover) {
+        PrintOut("%s: temporary file left by an earlier run (run rewrite to remove it)\n",
+                 PrintablePath(leftover.path).c_str());
+        return true;
+    };
+    const bool readable = ForEachPage(paths, LinkReach::Anywhere, workers, stages);
+    PrintOut("%zu files read", counts.read);
+    if (counts.unread > 0)
+        PrintOut(", %zu could not be read", counts.unread);
+    PrintOut(", %zu addresses found, %zu decoys\n", counts.found, counts.decoys);
     return !readable ? 2 : counts.found > 0 ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "for_each_page.h"
 
+#include "descriptor_budget.h"
 #include "messages.h"
 #include "ordered_work.h"
 #include "output.h"
@@ -7,7 +8,33 @@
 
 #include "text/terminal_escape.h"
 
+#include <algorithm>
 #include <string>
+
+namespace {
+
+// The descriptors kept for what opens files besides the pages' work: the progress line's
+// terminal, the C library, a folder opened a name at a time.
+constexpr std::size_t descriptorsKeptBack = 8;
+
+} // namespace
+
+PagesAtOnce FitToDescriptors(const PageStages& stages, unsigned workers, std::size_t spare) {
+    PagesAtOnce fit{std::max(1u, workers), std::max<std::size_t>(1, stages.mostSettledAtOnce)};
+    const auto needed = [&] {
+        return stages.descriptorsHeldPerPage * MostPiecesHeld(fit.workers, fit.mostSettledAtOnce) +
+               stages.descriptorsPerWorker * fit.workers;
+    };
+    // Shorter runs first, while they stay long enough to keep the workers busy; then fewer
+    // workers (one is always taken, and a run of one: the last resort is waiting for a file).
+    while (needed() > spare && (fit.workers > 1 || fit.mostSettledAtOnce > 1)) {
+        if (fit.mostSettledAtOnce > 2 * fit.workers || fit.workers == 1)
+            --fit.mostSettledAtOnce;
+        else
+            --fit.workers;
+    }
+    return fit;
+}
 
 bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigned workers,
                  const PageStages& stages) {
@@ -24,6 +51,12 @@ bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigne
     }
     for (const PathProblem& link : list.leftAlone)
         PrintOut("%s: left alone: %s\n", PrintablePath(link.path).c_str(), link.reason.c_str());
+    if (stages.leftover)
+        for (const SitePage& leftover : list.leftovers)
+            ok = stages.leftover(leftover) && ok;
+    const std::size_t spare = DescriptorsToSpare();
+    const PagesAtOnce fit = FitToDescriptors(
+        stages, workers, spare > descriptorsKeptBack ? spare - descriptorsKeptBack : 0);
     ProgressLine progress(list.files.size());
     const OrderedStages ordered{[&](std::size_t i) { return stages.work(i, list.files[i]); },
                                 stages.settle,
@@ -32,17 +65,10 @@ bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigne
                                     progress.Done(i + 1);
                                     return fine;
                                 },
-                                stages.mostSettledAtOnce};
-    ok = WorkInOrder(list.files.size(), workers, ordered) && ok;
+                                fit.mostSettledAtOnce};
+    ok = WorkInOrder(list.files.size(), fit.workers, ordered) && ok;
     progress.Finish();
     return ok;
-}
-
-bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigned workers,
-                 const std::function<bool(const SitePage&)>& work) {
-    PageStages stages;
-    stages.work = [&](std::size_t, const SitePage& page) { return work(page); };
-    return ForEachPage(paths, reach, workers, stages);
 }
 
 CommandOption JobsOption(long& jobs) {

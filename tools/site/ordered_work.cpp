@@ -63,10 +63,17 @@ bool SettleAndRelease(const OrderedStages& stages, std::size_t first, Run& run) 
 // the held output small whatever the number of pages.
 constexpr std::size_t aheadPerWorker = 4;
 
+// While a run is settled the workers fill the next one, and beyond it have one piece each to go
+// on with: what a piece holds until it is settled (a page's temporary file) then stays within
+// two runs and a piece for each worker.
+std::size_t PiecesAhead(std::size_t run, unsigned workers) {
+    return run > 1 ? run + workers : aheadPerWorker * workers;
+}
+
 class Pool {
 public:
     Pool(std::size_t count, unsigned workers, const OrderedStages& stages)
-        : pieces_(count), stages_(stages), ahead_(AheadOf(stages, workers)) {
+        : pieces_(count), stages_(stages), ahead_(PiecesAhead(LongestRun(stages), workers)) {
         for (unsigned i = 0; i < workers; ++i)
             threads_.emplace_back([this] { Serve(); });
     }
@@ -103,13 +110,6 @@ public:
     }
 
 private:
-    // While a run is settled the workers fill the next one, and beyond it have one piece each
-    // to go on with: what a piece holds until it is settled (a page's temporary file) then
-    // stays within two runs and a piece for each worker.
-    static std::size_t AheadOf(const OrderedStages& stages, unsigned workers) {
-        return LongestRun(stages) > 1 ? LongestRun(stages) + workers : aheadPerWorker * workers;
-    }
-
     void Serve() {
         for (;;) {
             std::size_t i = 0;
@@ -140,6 +140,12 @@ private:
 };
 
 } // namespace
+
+std::size_t MostPiecesHeld(unsigned workers, std::size_t mostSettledAtOnce) {
+    const std::size_t run = std::max<std::size_t>(1, mostSettledAtOnce);
+    // One worker works on a whole run, then settles it; more work beyond the run being settled.
+    return workers <= 1 ? run : run + PiecesAhead(run, workers);
+}
 
 unsigned WorkersForThisMachine() {
     return std::max(1u, std::thread::hardware_concurrency());

@@ -21,6 +21,11 @@ struct OrderedStages {
     std::size_t mostSettledAtOnce = 1;
 };
 
+// The most pieces WorkInOrder has begun and not yet released at any one time, with these
+// `workers` and runs of `mostSettledAtOnce`: what their work holds until they are settled is
+// held for that many at once.
+std::size_t MostPiecesHeld(unsigned workers, std::size_t mostSettledAtOnce);
+
 // Runs the stages for each i below `count`, each exactly once, on `workers` threads (on the
 // calling thread alone when `workers` is 1, still in runs). An exception from `work` ends the
 // run and is thrown again, in order: the pieces before it are settled and released first.

@@ -11,9 +11,12 @@
 #include <optional>
 #include <string>
 
-// How many prepared pages are put in place at once. Each holds two descriptors (its temporary
-// file and its folder) until then, and the workers hold at most two runs and a page each.
+// How many prepared pages are put in place at once, where the descriptors allow it. Each holds
+// its temporary file and its folder open until then; a worker preparing one opens, besides
+// those, the page (or, on an older kernel, the folders on its way one after another).
 constexpr std::size_t mostPagesCommittedAtOnce = 64;
+constexpr std::size_t descriptorsPerPreparedPage = 2;
+constexpr std::size_t descriptorsWhilePreparing = 2;
 
 // One rewritten page's write.
 struct PageWrite {

@@ -22,11 +22,13 @@ namespace {
 
 struct Totals {
     std::size_t read = 0, changed = 0, links = 0;
+    std::size_t unread = 0, unwritten = 0;        // pages that could not be read, or written
     std::map<std::string, std::size_t> leftAlone; // by reason
     std::size_t leftAloneCount = 0;
 
     void Add(const Totals& page) {
         read += page.read;
+        unread += page.unread;
         changed += page.changed;
         links += page.links;
         for (const auto& [reason, count] : page.leftAlone)
@@ -35,9 +37,15 @@ struct Totals {
     }
 };
 
+// Every page is counted: read or not, and of those to change, changed or not.
 void PrintSummary(const Totals& totals, bool dryRun) {
-    PrintOut("%zu files read, %zu %s, %zu links %s, %zu anchors left alone", totals.read,
-             totals.changed, dryRun ? "would change" : "changed", totals.links,
+    PrintOut("%zu files read", totals.read);
+    if (totals.unread > 0)
+        PrintOut(", %zu could not be read", totals.unread);
+    PrintOut(", %zu %s", totals.changed, dryRun ? "would change" : "changed");
+    if (totals.unwritten > 0)
+        PrintOut(", %zu could not be written", totals.unwritten);
+    PrintOut(", %zu links %s, %zu anchors left alone", totals.links,
              dryRun ? "to rewrite" : "rewritten", totals.leftAloneCount);
     const char* separator = " (";
     for (const auto& [reason, count] : totals.leftAlone) {
@@ -64,6 +72,7 @@ bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings&
     PageState asRead{};
     if (!ReadWholeFile(file.realPath, bytes, reason, &asRead)) {
         Complain("cannot read " + shown + ": " + reason);
+        ++totals.unread;
         return false;
     }
     ++totals.read;
@@ -92,6 +101,7 @@ bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings&
 bool ReportWrite(const PageWrite& write, bool dryRun, Totals& totals) {
     if (!write.whyNot.empty()) {
         Complain("cannot write " + PrintablePath(write.path) + ": " + write.whyNot);
+        ++totals.unwritten;
         return false;
     }
     ++totals.changed;
@@ -99,6 +109,30 @@ bool ReportWrite(const PageWrite& write, bool dryRun, Totals& totals) {
     PrintOut("%s: %zu %s %s\n", PrintablePath(write.path).c_str(), write.links,
              write.links == 1 ? "link" : "links", dryRun ? "to rewrite" : "rewritten");
     return true;
+}
+
+// A temporary file an earlier run left: removed, unless its run still writes it; false when it
+// cannot be.
+bool RemoveLeftoverTemporary(const SitePage& leftover, bool dryRun) {
+    const std::string shown = PrintablePath(leftover.path);
+    const char* path = shown.c_str();
+    if (dryRun) {
+        PrintOut("%s: would remove a temporary file left by an earlier run\n", path);
+        return true;
+    }
+    std::string reason;
+    switch (RemoveLeftover(leftover.realPath, reason)) {
+    case LeftoverRemoval::Removed:
+        PrintOut("%s: removed a temporary file left by an earlier run\n", path);
+        return true;
+    case LeftoverRemoval::InUse:
+        PrintOut("%s: left alone: a temporary file another run is writing\n", path);
+        return true;
+    case LeftoverRemoval::Failed:
+        break;
+    }
+    Complain("cannot remove " + shown + ": " + reason);
+    return false;
 }
 
 // The command, its options bound to `settings`.
@@ -145,21 +179,26 @@ int RunRewrite(const std::vector<std::string>& args) {
     Totals totals;
     std::mutex totalsMutex;
     PageWrites writes;
-    const PageStages stages{[&](std::size_t index, const SitePage& page) {
-                                Totals pageTotals;
-                                const bool fine =
-                                    RewriteFile(index, page, settings, pageTotals, writes);
-                                std::lock_guard<std::mutex> lock(totalsMutex);
-                                totals.Add(pageTotals);
-                                return fine;
-                            },
-                            [&](std::size_t first, std::size_t end) { writes.Commit(first, end); },
-                            [&](std::size_t index) {
-                                const std::optional<PageWrite> write = writes.Take(index);
-                                std::lock_guard<std::mutex> lock(totalsMutex);
-                                return !write || ReportWrite(*write, settings.dryRun, totals);
-                            },
-                            mostPagesCommittedAtOnce};
+    PageStages stages;
+    stages.work = [&](std::size_t index, const SitePage& page) {
+        Totals pageTotals;
+        const bool fine = RewriteFile(index, page, settings, pageTotals, writes);
+        std::lock_guard<std::mutex> lock(totalsMutex);
+        totals.Add(pageTotals);
+        return fine;
+    };
+    stages.settle = [&](std::size_t first, std::size_t end) { writes.Commit(first, end); };
+    stages.released = [&](std::size_t index) {
+        const std::optional<PageWrite> write = writes.Take(index);
+        std::lock_guard<std::mutex> lock(totalsMutex);
+        return !write || ReportWrite(*write, settings.dryRun, totals);
+    };
+    stages.mostSettledAtOnce = mostPagesCommittedAtOnce;
+    stages.leftover = [&](const SitePage& leftover) {
+        return RemoveLeftoverTemporary(leftover, settings.dryRun);
+    };
+    stages.descriptorsHeldPerPage = descriptorsPerPreparedPage;
+    stages.descriptorsPerWorker = descriptorsWhilePreparing;
     const bool ok = ForEachPage(paths, LinkReach::InsideGivenPaths,
                                 static_cast<unsigned>(settings.jobs), stages);
     PrintSummary(totals, settings.dryRun);

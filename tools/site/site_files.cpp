@@ -1,5 +1,6 @@
 #include "site_files.h"
 
+#include "descriptor_budget.h"
 #include "page_attributes.h"
 #include "temporary_file.h"
 
@@ -10,6 +11,7 @@
 #include <linux/openat2.h>
 #include <map>
 #include <optional>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
@@ -73,14 +75,19 @@ int OpenFolderWithoutLinks(const fs::path& folder) {
     open_how how{};
     how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
     how.resolve = RESOLVE_NO_SYMLINKS;
-    const long opened = ::syscall(SYS_openat2, AT_FDCWD, folder.c_str(), &how, sizeof how);
+    const int opened = OpenWhenDescriptorFree([&] {
+        return static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, folder.c_str(), &how, sizeof how));
+    });
     if (opened >= 0 || (errno != ENOSYS && errno != EPERM))
-        return static_cast<int>(opened);
-    int fd = ::open(folder.is_absolute() ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        return opened;
+    int fd = OpenWhenDescriptorFree(
+        [&] { return ::open(folder.is_absolute() ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC); });
     for (const fs::path& part : folder.relative_path()) {
         if (fd < 0 || part.empty() || part == ".")
             continue;
-        const int next = ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int next = OpenWhenDescriptorFree([&] {
+            return ::openat(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        });
         const int error = errno;
         ::close(fd);
         errno = error;
@@ -93,8 +100,9 @@ int OpenFolderWithoutLinks(const fs::path& folder) {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason,
                    PageState* asRead) {
-    const Descriptor fd(
-        ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    const Descriptor fd(OpenWhenDescriptorFree([&] {
+        return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    }));
     struct stat info {};
     if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0) {
         reason = SystemReason();
@@ -137,10 +145,19 @@ std::string WhyNotWritable(const PageState& asRead) {
     return {};
 }
 
+// Says, as a prepared page goes, that its descriptors were closed.
+struct ReleaseNotice {
+    ReleaseNotice() = default;
+    ~ReleaseNotice() { DescriptorsReleased(); }
+    ReleaseNotice(const ReleaseNotice&) = delete;
+    ReleaseNotice& operator=(const ReleaseNotice&) = delete;
+};
+
 struct PreparedParts {
     PreparedParts(Descriptor folderOpen, std::string pageName, const PageState& pageAsRead)
         : folder(std::move(folderOpen)), name(std::move(pageName)), asRead(pageAsRead) {}
 
+    ReleaseNotice notice; // goes last
     Descriptor folder;
     std::string name;
     PageState asRead;
@@ -166,8 +183,10 @@ bool PreparePage(const std::string& realPath, const PageState& asRead, const std
         return false;
     }
     PreparedPage page(new PreparedParts(std::move(folder), target.filename().string(), asRead));
-    const Descriptor original(::openat(page->folder.Get(), page->name.c_str(),
-                                       O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    const Descriptor original(OpenWhenDescriptorFree([&] {
+        return ::openat(page->folder.Get(), page->name.c_str(),
+                        O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    }));
     struct stat now {};
     if (original.Get() < 0 || ::fstat(original.Get(), &now) != 0) {
         reason = errno == ELOOP ? changedReason : SystemReason();
@@ -223,4 +242,47 @@ std::vector<std::string> CommitPages(std::vector<PreparedPage> pages) {
         page.reset(); // removes the temporary file that did not take the page's place
     }
     return reasons;
+}
+
+LeftoverRemoval RemoveLeftover(const std::string& realPath, std::string& reason) {
+    const fs::path path(realPath);
+    const std::string name = path.filename().string();
+    const Descriptor folder(OpenFolderWithoutLinks(path.parent_path()));
+    // Opened to be locked: for reading, or for writing where only that is allowed (its mode is
+    // the page's, which may be write-only).
+    auto open = [&](int access) {
+        return OpenWhenDescriptorFree([&] {
+            return ::openat(folder.Get(), name.c_str(),
+                            access | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        });
+    };
+    int fd = folder.Get() < 0 ? -1 : open(O_RDONLY);
+    if (fd < 0 && errno == EACCES)
+        fd = open(O_WRONLY);
+    const Descriptor file(fd);
+    struct stat opened {
+    }, named{};
+    if (file.Get() < 0 || ::fstat(file.Get(), &opened) != 0) {
+        reason = SystemReason();
+        return LeftoverRemoval::Failed;
+    }
+    if (!S_ISREG(opened.st_mode)) {
+        reason = "not a regular file";
+        return LeftoverRemoval::Failed;
+    }
+    if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            return LeftoverRemoval::InUse;
+        reason = SystemReason();
+        return LeftoverRemoval::Failed;
+    }
+    // The name may have gone to a new file since it was opened, which its run holds locked.
+    if (::fstatat(folder.Get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (named.st_dev != opened.st_dev || named.st_ino != opened.st_ino))
+        return LeftoverRemoval::InUse;
+    if (::unlinkat(folder.Get(), name.c_str(), 0) != 0) {
+        reason = SystemReason();
+        return LeftoverRemoval::Failed;
+    }
+    return LeftoverRemoval::Removed;
 }

@@ -63,3 +63,16 @@ bool PreparePage(const std::string& realPath, const PageState& asRead, const std
 // leaves each page either as it was or as it was meant to be. The reasons, in the same order,
 // are empty for the pages replaced; each other page is left as it is, its temporary removed.
 std::vector<std::string> CommitPages(std::vector<PreparedPage> pages);
+
+// What became of a temporary file (IsTemporaryName) that a run ended without a chance to remove
+// it (killed, or the machine stopped) left behind.
+enum class LeftoverRemoval {
+    Removed,
+    InUse,  // a program still running is writing it: left alone
+    Failed, // with the reason set
+};
+
+// Removes the temporary file at `realPath` (absolute or relative, with no link in it) unless a
+// program that still runs holds it: a run keeps each of its temporary files locked (on Windows,
+// open to no one else) for as long as it exists, and the lock goes with the run however it ends.
+LeftoverRemoval RemoveLeftover(const std::string& realPath, std::string& reason);

@@ -176,3 +176,13 @@ std::vector<std::string> CommitPages(std::vector<PreparedPage> pages) {
     }
     return reasons;
 }
+
+LeftoverRemoval RemoveLeftover(const std::string& realPath, std::string& reason) {
+    // A run opens its temporary files shared with no one: while it holds one, this fails.
+    if (DeleteFileW(WidePath(realPath).c_str()))
+        return LeftoverRemoval::Removed;
+    if (GetLastError() == ERROR_SHARING_VIOLATION)
+        return LeftoverRemoval::InUse;
+    reason = SystemReason();
+    return LeftoverRemoval::Failed;
+}

@@ -1,6 +1,7 @@
 #include "site_walk.h"
 
 #include "page_names.h"
+#include "temporary_names.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -137,6 +138,9 @@ private:
             } else if (S_ISDIR(info.st_mode)) {
                 if (seenFolders_.insert(IdOf(info)).second)
                     WalkFolder(entry, pages, links, linked);
+            } else if (IsTemporaryName(name)) {
+                if (S_ISREG(info.st_mode))
+                    list_.leftovers.push_back({entry.path, entry.realPath});
             } else if (IsPageName(name)) {
                 if (S_ISREG(info.st_mode))
                     pages.push_back({{entry.path, entry.realPath}, IdOf(info)});

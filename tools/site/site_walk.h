@@ -23,6 +23,9 @@ struct HtmlFileList {
     std::vector<PathProblem> problems;  // could not be read: folders, dangling links, no page
     std::vector<PathProblem> leftAlone; // links not followed
     std::vector<PathProblem> notPages;  // given files that are not pages, so not done
+    // Regular files named as a run's temporary files (IsTemporaryName) in the folders walked,
+    // in the order found.
+    std::vector<SitePage> leftovers;
 };
 
 // How far links are followed.

@@ -1,6 +1,7 @@
 #include "site_walk.h"
 
 #include "page_names.h"
+#include "temporary_names.h"
 #include "text/ascii.h"
 #include "wide_paths.h"
 
@@ -185,6 +186,9 @@ private:
                     list_.problems.push_back({below.path, resolved.reason});
                 else if (seenFolders_.insert(resolved.id).second)
                     WalkFolder(below, pages, links, linked);
+            } else if (IsTemporaryName(entry.name)) {
+                if ((entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+                    list_.leftovers.push_back({below.path, below.realPath});
             } else if (IsPageName(entry.name)) {
                 const Resolved resolved = Resolve(below.realPath);
                 if (!resolved.ok)

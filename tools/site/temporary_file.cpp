@@ -1,12 +1,17 @@
 #include "temporary_file.h"
 
+#include "descriptor_budget.h"
+#include "temporary_names.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -102,17 +107,35 @@ private:
 };
 
 std::string RandomName() {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char random[6] = {};
+    unsigned char random[temporaryLetters] = {};
     if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
         static std::atomic<unsigned> counter{0};
         const unsigned seed = static_cast<unsigned>(::getpid()) * 2654435761u + ++counter;
         std::memcpy(random, &seed, sizeof seed);
     }
-    std::string name = ".mirevox-";
+    std::string name(temporaryPrefix);
     for (const unsigned char byte : random)
-        name += letters[byte % (sizeof letters - 1)];
+        name += temporaryAlphabet[byte % temporaryAlphabet.size()];
     return name;
+}
+
+// A file without a name is named through /proc/self/fd, the one way that needs no privilege on
+// every kernel that has O_TMPFILE; without /proc every file is named from the start.
+bool CanNameUnnamedFiles() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+// What the file system answers O_TMPFILE with when it cannot make such a file (or the kernel
+// does not know the flag and takes the folder itself).
+bool NoUnnamedFilesHere(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+void CloseKeepingErrno(int fd) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
 }
 
 } // namespace
@@ -120,19 +143,43 @@ std::string RandomName() {
 TemporaryFile::TemporaryFile(int folder) : folder_(folder) {
     static const bool installed = (InstallHandlers(), true); // once, whichever thread is first
     (void)installed;
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    if (CanNameUnnamedFiles()) {
+        fd_ = OpenWhenDescriptorFree(
+            [&] { return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); });
+        if (fd_ >= 0 || !NoUnnamedFilesHere(errno)) {
+            if (fd_ >= 0)
+                ::flock(fd_, LOCK_EX); // only a later run's tidying depends on it
+            return;
+        }
+    }
+    fd_ = Name([&](const char* name) {
+        return OpenWhenDescriptorFree([&] {
+            return ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            0600);
+        });
+    });
+    if (fd_ >= 0)
+        ::flock(fd_, LOCK_EX);
+}
+
+TemporaryFile::~TemporaryFile() {
+    if (fd_ >= 0)
+        RenameOver("");
+}
+
+int TemporaryFile::Name(const std::function<int(const char*)>& make) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
         name_ = RandomName();
         SignalsHeld held;
         slot_ = ClaimSlot();
         if (slot_ == nullptr)
-            break;
-        fd_ = ::openat(folder, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                       0600);
-        if (fd_ >= 0) {
+            return -1;
+        const int made = make(name_.c_str());
+        if (made >= 0) {
             std::memcpy(slot_->name, name_.c_str(), name_.size() + 1);
-            slot_->folder = folder;
+            slot_->folder = folder_;
             slot_->state.store(slotPresent);
-            break;
+            return made;
         }
         const int error = errno;
         slot_->state.store(slotFree);
@@ -141,26 +188,38 @@ TemporaryFile::TemporaryFile(int folder) : folder_(folder) {
         if (error != EEXIST)
             break;
     }
-}
-
-TemporaryFile::~TemporaryFile() {
-    if (fd_ >= 0)
-        RenameOver("");
+    return -1;
 }
 
 bool TemporaryFile::RenameOver(const std::string& name) {
-    const bool closed = ::close(fd_) == 0;
-    fd_ = -1;
+    bool ready = false;
+    if (slot_ != nullptr) {
+        // Named from the start: closed first, the last errors of its content show there.
+        ready = ::close(fd_) == 0;
+        fd_ = -1;
+    } else if (!name.empty()) {
+        // A rename needs a name: the file is given one only now, by its descriptor.
+        char byDescriptor[32];
+        std::snprintf(byDescriptor, sizeof byDescriptor, "/proc/self/fd/%d", fd_);
+        ready = Name([&](const char* temporary) {
+                    return ::linkat(AT_FDCWD, byDescriptor, folder_, temporary, AT_SYMLINK_FOLLOW);
+                }) >= 0;
+    }
     SignalsHeld held;
     const bool renamed =
-        closed && !name.empty() && ::renameat(folder_, name_.c_str(), folder_, name.c_str()) == 0;
-    if (!renamed) {
-        const int error = errno;
-        ::unlinkat(folder_, name_.c_str(), 0);
-        errno = error;
+        ready && !name.empty() && ::renameat(folder_, name_.c_str(), folder_, name.c_str()) == 0;
+    if (slot_ != nullptr) {
+        if (!renamed) {
+            const int error = errno;
+            ::unlinkat(folder_, name_.c_str(), 0);
+            errno = error;
+        }
+        int present = slotPresent; // a closed slot stays closed: the program is ending
+        slot_->state.compare_exchange_strong(present, slotFree);
+        slot_ = nullptr;
     }
-    int present = slotPresent; // a closed slot stays closed: the program is ending
-    slot_->state.compare_exchange_strong(present, slotFree);
-    slot_ = nullptr;
+    if (fd_ >= 0) // without a name, the file goes with its descriptor
+        CloseKeepingErrno(fd_);
+    fd_ = -1;
     return renamed;
 }

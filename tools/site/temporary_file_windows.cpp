@@ -1,5 +1,7 @@
 #include "temporary_file_windows.h"
 
+#include "temporary_names.h"
+
 #include <mutex>
 #include <random>
 #include <set>
@@ -25,12 +27,10 @@ void InstallHandlerOnce() {
 }
 
 std::wstring RandomName() {
-    static const wchar_t letters[] =
-        L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::random_device device;
-    std::wstring name = L".mirevox-";
-    for (int i = 0; i < 6; ++i)
-        name += letters[device() % (sizeof letters / sizeof *letters - 1)];
+    std::wstring name(temporaryPrefix.begin(), temporaryPrefix.end());
+    for (std::size_t i = 0; i < temporaryLetters; ++i)
+        name += static_cast<wchar_t>(temporaryAlphabet[device() % temporaryAlphabet.size()]);
     return name;
 }
 

@@ -1,6 +1,9 @@
 // The temporary file a page is written to before it replaces the page: a short name of its
 // own in the page's folder, removed when it does not replace the page, and also when Ctrl+C,
-// Ctrl+Break or the console closing ends the program.
+// Ctrl+Break or the console closing ends the program. Windows makes no file without a name
+// (and one to be deleted on closing cannot be put in a page's place by ReplaceFileW), so a run
+// ended otherwise leaves the name; the file is open to no one else while it exists, which tells
+// a later run whether its program still runs.
 #pragma once
 
 #include "wide_paths.h"
@@ -9,8 +12,8 @@
 
 class TemporaryFile {
 public:
-    // Creates ".mirevox-XXXXXX" in `folder` (a wide path). Check `Handle()`; GetLastError says
-    // why not.
+    // Creates a file named as IsTemporaryName says in `folder` (a wide path). Check
+    // `Handle()`; GetLastError says why not.
     explicit TemporaryFile(const std::wstring& folder);
     ~TemporaryFile();
     TemporaryFile(const TemporaryFile&) = delete;

@@ -1,3 +1,4 @@
+#include "for_each_page.h"
 #include "ordered_work.h"
 #include "output.h"
 
@@ -161,4 +162,32 @@ TEST(OrderedWork, AnExceptionComesOutAfterThePiecesBeforeItAreSettledAndReleased
         EXPECT_LT(worked.load(), 100); // the run ended rather than going on to the last piece
         EXPECT_TRUE(RunsCoverInOrder(runs, 5, most)) << "runs of " << most;
     }
+}
+
+// What the pages of a run hold open stays within what the process may open: fewer workers and
+// shorter runs where descriptors are few, what was asked for where they are plenty.
+TEST(OrderedWork, PagesAtOnceFitTheDescriptorsToSpare) {
+    PageStages stages;
+    stages.mostSettledAtOnce = 64;
+    stages.descriptorsHeldPerPage = 2;
+    stages.descriptorsPerWorker = 2;
+    for (const unsigned asked : {1u, 8u, 15u, 64u})
+        for (const std::size_t spare : {0u, 5u, 21u, 53u, 245u, 1013u, 100000u}) {
+            const PagesAtOnce fit = FitToDescriptors(stages, asked, spare);
+            const std::size_t needed =
+                2 * MostPiecesHeld(fit.workers, fit.mostSettledAtOnce) + 2 * fit.workers;
+            EXPECT_TRUE(needed <= spare || (fit.workers == 1 && fit.mostSettledAtOnce == 1))
+                << asked << " workers asked, " << spare << " spare";
+            EXPECT_GE(fit.workers, 1u);
+            EXPECT_LE(fit.workers, asked);
+            EXPECT_GE(fit.mostSettledAtOnce, 1u);
+            EXPECT_LE(fit.mostSettledAtOnce, 64u);
+            if (spare == 100000u) {
+                EXPECT_TRUE(fit.workers == asked && fit.mostSettledAtOnce == 64u) << asked;
+            }
+        }
+    // The tool's usual limit of 1024 leaves every worker of a large machine and whole runs.
+    const PagesAtOnce usual = FitToDescriptors(stages, 15, 1013);
+    EXPECT_EQ(usual.workers, 15u);
+    EXPECT_EQ(usual.mostSettledAtOnce, 64u);
 }

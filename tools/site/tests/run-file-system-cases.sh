@@ -85,9 +85,40 @@ many_pages() {
     done
 }
 
+# COUNT more pages in site/sub.
+pages() {
+    i=0
+    while [ $i -lt "$1" ]; do
+        printf '%s\n' "$page" >site/sub/p$i.html
+        i=$((i + 1))
+    done
+}
+all_rewritten() {
+    for written in site/*.html site/sub/*.html; do
+        rewritten "$written" || return 1
+    done
+}
+# A file named as the tool names its temporary files, as a run killed while writing leaves it.
+leftover=site/sub/.mirevox-Ab3dE9
+
 # --- How a case runs the tool: its output goes to ../out, its exit code to ./code. ---
 run_tool() {
     $as_user "$tool" "$@" >"$case_dir/out" 2>&1 </dev/null
+    echo $? >code
+}
+# With at most LIMIT descriptors open at once (set by a shell that then becomes the tool: this
+# one needs descriptors of its own for its redirections).
+with_descriptors() {
+    limit=$1
+    shift
+    $as_user sh -c 'ulimit -n "$0" && exec "$@"' "$limit" "$tool" "$@" >"$case_dir/out" 2>&1 </dev/null
+    echo $? >code
+}
+# While another process holds FILE locked, as a run holds each temporary file it writes.
+while_locked() {
+    locked=$1
+    shift
+    $as_user flock -o "$locked" "$tool" "$@" >"$case_dir/out" 2>&1 </dev/null
     echo $? >code
 }
 # Standard output into a reader that goes away after the first line.
@@ -99,7 +130,8 @@ all_piped_to_head() {
     { $as_user "$tool" "$@" 2>&1 </dev/null; echo $? >code; } | head -n 1 >"$case_dir/out"
 }
 # In the background; once COUNT temporary files are there at once (a page being written, or a
-# run of pages waiting to be put in place), ACTION runs. The signals a shell's background job
+# run of pages waiting to be put in place), ACTION runs. A temporary file without a name yet
+# is seen among the tool's open files. The signals a shell's background job
 # would ignore are given back their usual effect. A busy machine may let the tool finish before
 # this shell sees them: then the site is put back and it runs again.
 when_writing() {
@@ -119,6 +151,8 @@ when_writing() {
             for temporary in site/.*mirevox-* site/*/.*mirevox-*; do
                 [ -e "$temporary" ] && present=$((present + 1))
             done
+            unnamed=$(ls -l "/proc/$pid/fd" 2>/dev/null | grep -c '/#[0-9]* (deleted)$')
+            present=$((present + unnamed))
             if [ $present -ge "$count" ]; then
                 seen=true
                 eval "$action"
@@ -160,6 +194,19 @@ sigterm|both|big_page site/big.html|when_writing 1 'kill -TERM $pid' rewrite sit
 sigint|both|big_page site/big.html|when_writing 1 'kill -INT $pid' rewrite site/big.html|130|no_temporary && ! said "never seen"
 sigterm-run-waiting|both|many_pages|when_writing 3 'kill -TERM $pid' rewrite site|143|no_temporary && ! said "never seen" && ! said "cannot write"
 sigint-run-waiting|both|many_pages|when_writing 3 'kill -INT $pid' rewrite site|130|no_temporary && ! said "never seen" && ! said "cannot write"
+sigkill|both|big_page site/big.html|when_writing 1 'kill -KILL $pid' rewrite site/big.html|137|no_temporary && ! said "never seen"
+sigkill-run-waiting|both|many_pages|when_writing 3 'kill -KILL $pid' rewrite site|137|no_temporary && ! said "never seen"
+leftover-removed|both|printf '%s\n' "$page" >$leftover|run_tool rewrite site|0|said_once "$leftover: removed a temporary file left by an earlier run" && no_temporary && said "2 files read, 2 changed" && all_rewritten
+leftover-dry-run|both|printf '%s\n' "$page" >$leftover|run_tool rewrite --dry-run site|0|said_once "$leftover: would remove a temporary file left by an earlier run" && [ -f $leftover ]
+leftover-in-use|both|printf '%s\n' "$page" >$leftover|while_locked $leftover rewrite site|0|said_once "$leftover: left alone: a temporary file another run is writing" && [ -f $leftover ] && all_rewritten
+leftover-checked|both|printf '%s\n' "$page" >$leftover|run_tool check site|1|said_once "$leftover: temporary file left by an earlier run (run rewrite to remove it)" && said "2 files read, 2 addresses found" && [ -f $leftover ]
+not-a-leftover|both|printf x >site/.mirevox-Ab3dE && printf x >site/.mirevox-Ab3dE9x && mkdir site/.mirevox-Ab3dE9|run_tool rewrite site|0|! said "temporary file" && [ -f site/.mirevox-Ab3dE ] && [ -f site/.mirevox-Ab3dE9x ] && [ -d site/.mirevox-Ab3dE9 ]
+unreadable-page-rewrite|user|chmod 000 site/a.html|run_tool rewrite site|1|said "cannot read site/a.html: Permission denied" && said "1 files read, 1 could not be read, 1 changed"
+unreadable-page-check|user|chmod 000 site/a.html|run_tool check site|2|said "cannot read site/a.html: Permission denied" && said "1 files read, 1 could not be read, 1 addresses found"
+few-descriptors-one-job|both|pages 150|with_descriptors 32 rewrite --jobs=1 site|0|said "152 files read, 152 changed" && all_rewritten && no_temporary
+few-descriptors-some-jobs|both|pages 200|with_descriptors 64 rewrite --jobs=8 site|0|said "202 files read, 202 changed" && all_rewritten && no_temporary
+few-descriptors-most-jobs|both|pages 200|with_descriptors 32 rewrite --jobs=64 site|0|said "202 files read, 202 changed" && all_rewritten && no_temporary
+few-descriptors-check|both|pages 200|with_descriptors 8 check --jobs=64 site|1|said "202 files read, 202 addresses found"
 changed-while-written|both|big_page site/big.html|when_writing 1 'echo appended >>site/big.html' rewrite site/big.html|1|has_line site/big.html appended && said "cannot write site/big.html: it changed after it was read" && no_temporary
 closed-pipe|both|many_pages|piped_to_head rewrite --dry-run site|1|said "mirevox-link: cannot write: Broken pipe"
 closed-pipe-and-errors|both|many_pages|all_piped_to_head rewrite --dry-run site|1|[ -s "$case_dir/out" ]

@@ -176,10 +176,11 @@ TEST_F(SiteFiles, SafeWriteReplacesKeepsPermissionsAndLeavesNoTemporaryFile) {
     std::string bytes;
     PageState asRead{};
     ASSERT_TRUE(ReadWholeFile(page.string(), bytes, reason, &asRead));
-    // Prepared and dropped: the temporary file goes, the page stays.
+    // Prepared and dropped: the temporary file, which has no name in the folder while it
+    // waits (a run killed then leaves nothing), goes; the page stays.
     PreparedPage dropped;
     ASSERT_TRUE(Prepare(page, asRead, "dropped", dropped, reason)) << reason;
-    EXPECT_EQ(Entries(root / "site"), 3u);
+    EXPECT_EQ(Entries(root / "site"), 2u);
     dropped.reset();
     EXPECT_EQ(Entries(root / "site"), 2u);
     ASSERT_TRUE(WriteOne(page, asRead, std::string("new\0\r\n", 6), reason)) << reason;
@@ -320,7 +321,7 @@ TEST_P(ABatch, WritesEveryPageButTheOneChangedBeforeTheCommit) {
         ASSERT_TRUE(Prepare(folder / names[k], asRead, "new " + names[k], pages[k], reason))
             << reason;
     }
-    EXPECT_EQ(Entries(folder), 2 * names.size()); // each page and its temporary file
+    EXPECT_EQ(Entries(folder), names.size()); // the temporary files have no names yet
     const fs::path changedPage = folder / names[1];
     GetParam().change(changedPage);
     std::string changedBytes;

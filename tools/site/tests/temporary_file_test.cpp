@@ -1,4 +1,5 @@
 #include "temporary_file.h"
+#include "temporary_names.h"
 
 #include <gtest/gtest.h>
 
@@ -50,4 +51,14 @@ TEST(TemporaryFile, AnEndingSignalRemovesTheTemporariesOfEveryThread) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     EXPECT_TRUE(fs::is_empty(folder));
     fs::remove_all(folder);
+}
+
+// Only a file named exactly as a run names its temporary files is taken for one.
+TEST(TemporaryFile, IsNamedAsNoPageIs) {
+    for (const char* name : {".mirevox-Ab3dE9", ".mirevox-000000", ".mirevox-zzzzzz"})
+        EXPECT_TRUE(IsTemporaryName(name)) << name;
+    for (const char* name :
+         {".mirevox-Ab3dE", ".mirevox-Ab3dE9x", ".mirevox-Ab3d-9", ".mirevox-Ab3dE9.html",
+          "mirevox-Ab3dE9", ".Mirevox-Ab3dE9", "x.mirevox-Ab3dE9", ".mirevox-Ab3dé"})
+        EXPECT_FALSE(IsTemporaryName(name)) << name;
 }
