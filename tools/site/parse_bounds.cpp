@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <strings.h>
 #include <unordered_map>
 #include <unordered_set>
