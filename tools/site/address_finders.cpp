@@ -296,9 +296,11 @@ std::vector<FoundAddress> FindAssembled(std::string_view bytes) {
 }
 
 std::vector<FoundAddress> FindStatically(std::string_view text,
-                                         std::shared_ptr<const PageTree> tree) {
+                                         std::shared_ptr<const PageTree> tree, bool domText) {
     // The tree first, so that it is gone before the others decode copies of a big page's lines.
-    std::vector<FoundAddress> domText = FindDomText(text, tree.get());
+    std::vector<FoundAddress> inDomText;
+    if (domText)
+        inDomText = FindDomText(text, tree.get());
     tree.reset();
     std::vector<FoundAddress> found;
     for (auto finder : {FindPlain, FindDecoded, FindAssembled, FindScriptEscaped, FindCssEscaped,
@@ -307,8 +309,8 @@ std::vector<FoundAddress> FindStatically(std::string_view text,
         found.insert(found.end(), std::make_move_iterator(part.begin()),
                      std::make_move_iterator(part.end()));
     }
-    found.insert(found.end(), std::make_move_iterator(domText.begin()),
-                 std::make_move_iterator(domText.end()));
+    found.insert(found.end(), std::make_move_iterator(inDomText.begin()),
+                 std::make_move_iterator(inDomText.end()));
     return found;
 }
 

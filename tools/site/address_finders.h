@@ -84,9 +84,11 @@ std::vector<FoundAddress> FindSpelledOut(std::string_view bytes);
 std::vector<FoundAddress> FindDomText(std::string_view html, const PageTree* tree = nullptr);
 
 // Every technique above but rendering, in one list (not merged); `tree` as for FindDomText,
-// let go of as soon as it has served.
+// let go of as soon as it has served. Without `domText`, the page is not parsed: all but the
+// DOM's text.
 std::vector<FoundAddress> FindStatically(std::string_view text,
-                                         std::shared_ptr<const PageTree> tree = nullptr);
+                                         std::shared_ptr<const PageTree> tree = nullptr,
+                                         bool domText = true);
 
 // One finding per line and address (letter case aside), the earliest technique in
 // `Technique` order kept, sorted by line. Rendered findings (once per line of the rendered

@@ -51,7 +51,7 @@ bool Rendered(const CheckSettings& settings, const std::string& path,
     return true;
 }
 
-// False when the file cannot be read, decoded or rendered.
+// False when the file cannot be read, decoded, parsed or rendered.
 bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& counts) {
     const std::string shown = PrintablePath(page.path);
     std::string bytes;
@@ -69,7 +69,12 @@ bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& coun
         return false;
     }
     ++counts.read;
-    std::vector<FoundAddress> found = FindStatically(text.text, std::move(text.tree));
+    // A page the parser would take too long over is read from its bytes alone, and said so.
+    const bool whole = text.unparsed.empty();
+    if (!whole)
+        PrintOut("%s:%u: not read fully: %s; the text of its document not read\n", shown.c_str(),
+                 text.unparsedLine, text.unparsed.c_str());
+    std::vector<FoundAddress> found = FindStatically(text.text, std::move(text.tree), whole);
     std::string redirectedTo;
     const bool rendered = !settings.renderer || Rendered(settings, page.path, found, redirectedTo);
     for (const FoundAddress& finding : MergeFindings(std::move(found))) {
@@ -81,7 +86,7 @@ bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& coun
         PrintOut("%s:%u: %s (%s%s%s)\n", shown.c_str(), finding.line, finding.address.c_str(),
                  TechniqueName(finding.how), redirect.c_str(), decoy ? ", decoy" : "");
     }
-    return rendered;
+    return rendered && whole;
 }
 
 // What the options ask for.

@@ -31,6 +31,10 @@ bool IsElement(const GumboNode* node) {
     return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
 }
 
+std::size_t StartOf(const GumboNode* node) {
+    return IsElement(node) ? node->v.element.start_pos.offset : node->v.text.start_pos.offset;
+}
+
 bool Written(const GumboNode* node) {
     return (node->parse_flags & GUMBO_INSERTION_BY_PARSER) == 0 &&
            node->v.element.original_tag.length > 0;
@@ -135,27 +139,17 @@ bool DropsAttribute(std::string_view html, const GumboElement& element,
     return false;
 }
 
-// Whether a later sibling was written before the node: the parser placed the node out of the
-// source's order, as it does with markup in a table that it puts before the table (gumbo
-// 0.10.1 marks moved and copied nodes, but not those).
-bool PlacedOutOfOrder(const GumboNode* node) {
-    const GumboVector& siblings = Children(node->parent);
-    for (std::size_t i = node->index_within_parent + 1; i < siblings.length; ++i) {
-        const auto* sibling = static_cast<const GumboNode*>(siblings.data[i]);
-        const std::size_t start = IsElement(sibling) ? sibling->v.element.start_pos.offset
-                                                     : sibling->v.text.start_pos.offset;
-        if (start < node->v.element.start_pos.offset)
-            return true;
-    }
-    return false;
-}
-
-bool ReadAsBodyContent(const GumboNode* node) {
+// `laterStart` is where the earliest written of the node's later siblings starts: one before the
+// node's own start means the parser placed the node out of the source's order, as it does with
+// markup in a table that it puts before the table (gumbo 0.10.1 marks moved and copied nodes,
+// but not those).
+bool ReadAsBodyContent(const GumboNode* node, std::size_t laterStart) {
     constexpr unsigned placedElsewhere = unsigned{GUMBO_INSERTION_FOSTER_PARENTED} |
                                          unsigned{GUMBO_INSERTION_ADOPTION_AGENCY_MOVED} |
                                          unsigned{GUMBO_INSERTION_ADOPTION_AGENCY_CLONED} |
                                          unsigned{GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT};
-    if ((static_cast<unsigned>(node->parse_flags) & placedElsewhere) != 0 || PlacedOutOfOrder(node))
+    if ((static_cast<unsigned>(node->parse_flags) & placedElsewhere) != 0 ||
+        laterStart < node->v.element.start_pos.offset)
         return false;
     bool inCell = false;
     for (const GumboNode* up = node->parent; up != nullptr && IsElement(up); up = up->parent) {
@@ -189,12 +183,13 @@ bool ReadAsBodyContent(const GumboNode* node) {
     return true;
 }
 
-Anchor AnchorOf(std::string_view html, const GumboNode* node, AnchorPlace place) {
+Anchor AnchorOf(std::string_view html, const GumboNode* node, AnchorPlace place,
+                std::size_t laterStart) {
     const GumboElement& element = node->v.element;
     Anchor anchor;
     anchor.place = place;
     anchor.line = element.start_pos.line;
-    anchor.readAsBodyContent = place == AnchorPlace::Page && ReadAsBodyContent(node);
+    anchor.readAsBodyContent = place == AnchorPlace::Page && ReadAsBodyContent(node, laterStart);
     const std::size_t begin = element.start_pos.offset;
     const std::size_t contentBegin = begin + element.original_tag.length;
     if (element.original_end_tag.length > 0) {
@@ -360,18 +355,17 @@ void Walk(std::string_view html, const GumboNode* document, TreeWalk& walk) {
     struct Pending {
         const GumboNode* node;
         bool inTemplate;
-        std::size_t anchor; // the innermost HTML anchor around it, by index
+        std::size_t anchor;     // the innermost HTML anchor around it, by index
+        std::size_t laterStart; // where the earliest of its later siblings starts
     };
     constexpr std::size_t none = std::string_view::npos;
-    std::vector<Pending> pending{{document, false, none}};
+    std::vector<Pending> pending{{document, false, none, none}};
     while (!pending.empty()) {
         Pending at = pending.back();
         pending.pop_back();
         const GumboNode* node = at.node;
         if (node->type != GUMBO_NODE_DOCUMENT) {
-            const std::size_t offset =
-                IsElement(node) ? node->v.element.start_pos.offset : node->v.text.start_pos.offset;
-            walk.markupPlaces.push_back(offset);
+            walk.markupPlaces.push_back(StartOf(node));
             walk.enclosingAnchor.push_back(at.anchor);
             AddTokens(html, node, walk.tokens);
         }
@@ -385,7 +379,8 @@ void Walk(std::string_view html, const GumboNode* document, TreeWalk& walk) {
                 walk.anchors.push_back(AnchorOf(html, node,
                                                 !inHtml         ? AnchorPlace::Svg
                                                 : at.inTemplate ? AnchorPlace::Template
-                                                                : AnchorPlace::Page));
+                                                                : AnchorPlace::Page,
+                                                at.laterStart));
                 walk.closedAt.push_back(element.end_pos.offset);
                 if (inHtml)
                     at.anchor = walk.anchors.size() - 1;
@@ -396,7 +391,7 @@ void Walk(std::string_view html, const GumboNode* document, TreeWalk& walk) {
                 walk.closedAt.push_back(element.end_pos.offset);
             }
             if (Written(node) && inHtml && element.tag == GUMBO_TAG_AREA) {
-                walk.anchors.push_back(AnchorOf(html, node, AnchorPlace::Area));
+                walk.anchors.push_back(AnchorOf(html, node, AnchorPlace::Area, at.laterStart));
                 walk.closedAt.push_back(element.end_pos.offset);
             }
             if (inHtml && (element.tag == GUMBO_TAG_HTML || element.tag == GUMBO_TAG_BODY)) {
@@ -419,9 +414,12 @@ void Walk(std::string_view html, const GumboNode* document, TreeWalk& walk) {
         }
         const bool inTemplate = at.inTemplate || node->type == GUMBO_NODE_TEMPLATE;
         const GumboVector& children = Children(node);
-        for (unsigned i = children.length; i-- > 0;)
-            pending.push_back(
-                {static_cast<const GumboNode*>(children.data[i]), inTemplate, at.anchor});
+        std::size_t laterStart = none;
+        for (unsigned i = children.length; i-- > 0;) {
+            const auto* child = static_cast<const GumboNode*>(children.data[i]);
+            pending.push_back({child, inTemplate, at.anchor, laterStart});
+            laterStart = std::min(laterStart, StartOf(child));
+        }
     }
 }
 

@@ -78,7 +78,11 @@ bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings&
     ++totals.read;
     const PageRewrite page = RewritePage(bytes, settings.page);
     if (!page.unreadable.empty()) {
-        PrintOut("%s: left alone: %s\n", shown.c_str(), page.unreadable.c_str());
+        if (page.unreadableLine != 0)
+            PrintOut("%s:%u: left alone: %s\n", shown.c_str(), page.unreadableLine,
+                     page.unreadable.c_str());
+        else
+            PrintOut("%s: left alone: %s\n", shown.c_str(), page.unreadable.c_str());
         return true;
     }
     for (const LeftAlone& anchor : page.leftAlone) {

@@ -7,6 +7,7 @@
 #include "mail_link_scan.h"
 #include "page_charset.h"
 #include "page_tree.h"
+#include "parse_bounds.h"
 #include "splice.h"
 #include "text/url.h"
 
@@ -29,6 +30,8 @@ struct ParsedPage {
     std::size_t markLength = 0;   // offset of `bytes` in the file
     std::optional<Utf8View> view; // the UTF-8 text parsed, for windows-1252 pages
     std::string decoded;          // the UTF-8 text parsed, for pages in other encodings
+    ParseBound bound;             // passed: the page is not parsed
+    unsigned boundLine = 0;       // of the tag that passed it
     PageScan scan;
 
     bool Rewritable() const { return ReadAsItself(decision.encoding); }
@@ -52,7 +55,10 @@ struct ParsedPage {
 
 // Parses the page's bytes read in `encoding` (only reads them unless `parse`); false with the
 // reason when they cannot be read.
-bool ScanAs(const Encoding& encoding, ParsedPage& page, std::string& reason, bool parse = true) {
+// A page with link code in place is not held to the parse bounds: the page passed them, and each
+// piece of link code adds a few attributes at most.
+bool ScanAs(const Encoding& encoding, ParsedPage& page, std::string& reason, bool parse = true,
+            bool bounded = true) {
     page.view.reset();
     page.decoded.clear();
     if (&encoding == &Windows1252Encoding())
@@ -60,11 +66,19 @@ bool ScanAs(const Encoding& encoding, ParsedPage& page, std::string& reason, boo
     else if (&encoding != &Utf8Encoding() &&
              !DecodeAsUtf8(page.bytes, encoding, page.decoded, reason))
         return false;
-    if (!parse)
-        return true;
-    page.scan = ScanPage(page.view                      ? std::string_view(page.view->Text())
-                         : &encoding == &Utf8Encoding() ? page.bytes
-                                                        : std::string_view(page.decoded));
+    const std::string_view text = page.view                      ? page.view->Text()
+                                  : &encoding == &Utf8Encoding() ? page.bytes
+                                                                 : std::string_view(page.decoded);
+    if (bounded)
+        page.bound = ParseBoundPassed(text);
+    if (!page.bound.reason.empty()) {
+        page.boundLine = static_cast<unsigned>(
+            1 + std::count(text.begin(), text.begin() + page.bound.offset, '\n'));
+        reason = page.bound.reason;
+        return false;
+    }
+    if (parse)
+        page.scan = ScanPage(text);
     return true;
 }
 
@@ -72,21 +86,24 @@ bool ScanAs(const Encoding& encoding, ParsedPage& page, std::string& reason, boo
 // makes included (the browser then reads the page again). The reason when it cannot be read.
 // Without `treeNeeded`, a page whose ASCII bytes are its ASCII characters and that has no
 // `<meta>` for the tree builder to meet is only read, in the encoding sniffed.
-std::string ParsePage(std::string_view file, ParsedPage& page, bool treeNeeded = true) {
+std::string ParsePage(std::string_view file, ParsedPage& page, bool treeNeeded = true,
+                      bool bounded = true) {
     const SniffedEncoding sniffed = SniffEncoding(file);
     page.markLength = sniffed.markLength;
     page.bytes = file.substr(page.markLength);
     std::string reason;
     if (!treeNeeded && ReadAsItself(sniffed.encoding) && !MayHoldTag(page.bytes, "meta")) {
         page.decision = DecideEncoding(sniffed, nullptr);
-        ScanAs(*sniffed.encoding, page, reason, false); // cannot fail in these two encodings
-        return {};
-    }
-    if (!ScanAs(*sniffed.encoding, page, reason))
+        ScanAs(*sniffed.encoding, page, reason, false); // fails in these two only at a bound
         return reason;
+    }
+    if (!ScanAs(*sniffed.encoding, page, reason, true, bounded)) {
+        page.decision = DecideEncoding(sniffed, nullptr); // what the text was read in
+        return reason;
+    }
     page.decision = DecideEncoding(sniffed, page.scan.metaEncoding);
     if (page.decision.encoding != sniffed.encoding &&
-        !ScanAs(*page.decision.encoding, page, reason))
+        !ScanAs(*page.decision.encoding, page, reason, true, bounded))
         return reason;
     return {};
 }
@@ -110,7 +127,7 @@ std::string EncodingMoved(const ParsedPage& before, std::size_t firstChange, std
     if (sameSniffing && (decidedBefore || (shortcuts && noMetaEither)))
         return {};
     ParsedPage again;
-    const std::string reason = ParsePage(after, again);
+    const std::string reason = ParsePage(after, again, true, false);
     if (reason.empty() && again.decision == decision)
         return {};
     return "the link code would change how a browser decides its encoding: " +
@@ -290,7 +307,7 @@ bool Fits(std::string_view bytes, const ParsedPage& page, const std::vector<Cand
     const std::string changed = Splice(bytes, replacements);
     ParsedPage after;
     at = 0;
-    if (!ParsePage(changed, after).empty() || !(after.decision == page.decision))
+    if (!ParsePage(changed, after, true, false).empty() || !(after.decision == page.decision))
         return false;
     std::vector<RewrittenRange> ranges;
     std::size_t grown = 0; // bytes the file gained before the current replacement
@@ -384,6 +401,13 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
         return result;
     ParsedPage page;
     result.unreadable = ParsePage(bytes, page);
+    if (!page.bound.reason.empty()) {
+        // Pages that cannot hold a mail link need no reading, with or without the shortcuts.
+        if (NeedsNoTree(bytes))
+            return {};
+        result.unreadableLine = page.boundLine;
+        return result;
+    }
     if (result.unreadable.empty() && !page.Rewritable())
         result.unreadable = "in " + std::string(page.decision.encoding->name) +
                             ": only UTF-8 and windows-1252 pages are rewritten";
@@ -483,6 +507,11 @@ PageRewrite RewritePageWithAllTrees(std::string_view bytes, const RewriteOptions
 bool PageTextAsUtf8(std::string_view bytes, PageText& text, std::string& reason) {
     auto page = std::make_shared<ParsedPage>();
     reason = ParsePage(bytes, *page, false);
+    if (!page->bound.reason.empty()) {
+        text.unparsed = std::move(reason);
+        text.unparsedLine = page->boundLine;
+        reason.clear();
+    }
     if (!reason.empty())
         return false;
     text.text = page->Parsed();

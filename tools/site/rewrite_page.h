@@ -27,7 +27,8 @@ struct PageRewrite {
     std::string content; // the new bytes; meaningful only when rewritten > 0
     std::size_t rewritten = 0;
     std::vector<LeftAlone> leftAlone;
-    std::string unreadable; // why the page as a whole was left alone; empty when it was not
+    std::string unreadable;      // why the page as a whole was left alone; empty when it was not
+    unsigned unreadableLine = 0; // where in the page the reason stands; 0: nowhere in particular
 };
 
 PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options);
@@ -45,6 +46,10 @@ struct PageText {
     std::string_view text;             // in the page's bytes or in `owner`
     // The tree built to decide the encoding, a PageTree of `text`; null when none was needed.
     std::shared_ptr<const PageTree> tree;
+    // Why no tree of the page may be built (a bound of the parser's work passed), and on which
+    // line; empty when one may. The text is still given.
+    std::string unparsed;
+    unsigned unparsedLine = 0;
 };
 
 // False with the reason when this system cannot decode the page. What `text` holds stays valid
