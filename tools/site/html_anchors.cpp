@@ -387,7 +387,7 @@ void Walk(std::string_view html, const GumboNode* document, TreeWalk& walk) {
             }
             if (Written(node) && element.tag_namespace == GUMBO_NAMESPACE_MATHML &&
                 gumbo_get_attribute(&element.attributes, "href") != nullptr) {
-                walk.anchors.push_back(AnchorOf(html, node, AnchorPlace::MathMl));
+                walk.anchors.push_back(AnchorOf(html, node, AnchorPlace::MathMl, at.laterStart));
                 walk.closedAt.push_back(element.end_pos.offset);
             }
             if (Written(node) && inHtml && element.tag == GUMBO_TAG_AREA) {
