@@ -15,7 +15,6 @@
 #include <vector>
 
 enum TAlign { alNone, alTop };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TCursor { crDefault, crHandPoint };
 
 class TControl : public TComponent {

@@ -103,7 +103,7 @@ void TMessageForm::Layout(const std::string& message) {
     const int iconSize = GetSystemMetrics(SM_CXICON);
 
     // Lines wider than half the screen wrap at a word boundary.
-    const SIZE text = WrappedTextExtent(Font(), message, GetSystemMetrics(SM_CXSCREEN) / 2);
+    const SIZE text = ScreenTextLayout(Font(), message, GetSystemMetrics(SM_CXSCREEN) / 2).Extent();
     const int textWidth = static_cast<int>(text.cx);
     const int textHeight = static_cast<int>(text.cy);
     const int buttonWidth = units.Horizontal(50);

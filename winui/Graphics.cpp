@@ -86,12 +86,9 @@ SIZE TextExtent(const TFont& font, const std::string& text) {
     return size;
 }
 
-SIZE WrappedTextExtent(const TFont& font, const std::string& text, int width) {
+TTextLayout ScreenTextLayout(const TFont& font, const std::string& text, int wrapWidth) {
     ScreenContext dc(font);
-    RECT rect{0, 0, width, 0};
-    DrawTextA(dc.Get(), text.c_str(), static_cast<int>(text.size()), &rect,
-              DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
-    return {rect.right - rect.left, rect.bottom - rect.top};
+    return TTextLayout(dc.Get(), text, wrapWidth);
 }
 
 int DigitHeight(const TFont& font) {

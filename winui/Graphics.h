@@ -1,6 +1,8 @@
 // Colours and fonts as the form descriptions store them.
 #pragma once
 
+#include "TextLayout.h"
+
 #include <windows.h>
 
 #include <memory>
@@ -48,6 +50,5 @@ private:
 int DigitHeight(const TFont& font);
 TEXTMETRICA ScreenTextMetrics(const TFont& font);
 SIZE TextExtent(const TFont& font, const std::string& text);
-// The extent of `text` broken into lines at word boundaries no wider than `width`, tabs
-// expanded, as a word-wrapping label draws it.
-SIZE WrappedTextExtent(const TFont& font, const std::string& text, int width);
+// `text` laid out in `font` on the screen, as a label lays it out to paint it.
+TTextLayout ScreenTextLayout(const TFont& font, const std::string& text, int wrapWidth = 0);

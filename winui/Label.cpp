@@ -1,27 +1,18 @@
 #include "Label.h"
 
-UINT TLabel::DrawFlags() const {
-    UINT flags = DT_NOPREFIX | DT_EXPANDTABS | (wordWrap_ ? DT_WORDBREAK : DT_SINGLELINE);
-    if (alignment_ == taRightJustify)
-        flags |= DT_RIGHT;
-    else if (alignment_ == taCenter)
-        flags |= DT_CENTER;
-    return flags;
-}
-
 void TLabel::FillCreateParams(CreateParams& params) {
     params.className = ClassName();
     params.classStyle = CS_DBLCLKS;
 }
 
 // A label is as large as its text; one aligned to the top keeps the parent's width and
-// takes the height of its text.
+// takes the height of its text. It measures through the same layout that it paints, in the
+// same font.
 void TLabel::AdjustSizeToFont() {
     if (wordWrap_)
         return;
-    const std::string text = Text();
-    const SIZE extent = TextExtent(Font(), text.empty() ? " " : text);
-    const int width = text.empty() ? 0 : static_cast<int>(extent.cx);
+    const SIZE extent = ScreenTextLayout(Font(), Text()).Extent();
+    const int width = static_cast<int>(extent.cx);
     const int height = static_cast<int>(extent.cy);
     if (Align() == alTop)
         SetBounds(Left(), Top(), Width(), height);
@@ -36,11 +27,11 @@ void TLabel::Paint(HDC dc) {
     GetClientRect(Handle(), &client);
     // The background it stands on behind the text, so the label looks transparent.
     FillRect(dc, &client, ColorBrush(BackgroundColor()));
-    const std::string text = Text();
     HGDIOBJ previous = SelectObject(dc, Font().Handle());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorToRGB(Font().Color));
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &client, DrawFlags());
+    TTextLayout(dc, Text(), wordWrap_ ? static_cast<int>(client.right) : 0)
+        .Draw(dc, client, alignment_);
     SelectObject(dc, previous);
 }
 

@@ -20,7 +20,6 @@ protected:
     void FillCreateParams(CreateParams& params) override;
 
 private:
-    UINT DrawFlags() const;
     void Paint(HDC dc);
 
     TAlignment alignment_ = taLeftJustify;
