@@ -27,3 +27,6 @@ std::optional<std::string> SerialisedOpaqueUrl(std::string_view afterScheme, Url
 
 // The opaque path of a rest as SerialisedOpaqueUrl writes it: up to its query or fragment.
 std::string_view OpaquePath(std::string_view serialised);
+
+// %XX sequences decoded; anything else, a stray % included, as it is.
+std::string PercentDecode(std::string_view text);

@@ -3,7 +3,7 @@
 #include "command_line.h"
 #include "commands.h"
 #include "output.h"
-#include "windows1252.h"
+#include "text/windows1252.h"
 
 #include "linkcode/linkcode.h"
 #include "linkcode/mailto.h"

@@ -4,7 +4,7 @@
 #include "commands.h"
 #include "messages.h"
 #include "output.h"
-#include "site/site_commands.h"
+#include "site/commands/site_commands.h"
 
 #include <csignal>
 #include <new>

@@ -62,4 +62,10 @@ TEST(OpaquePath, EndsAtTheQueryOrTheFragment) {
     EXPECT_EQ(OpaquePath("a@x"), "a@x");
 }
 
+TEST(PercentDecode, DecodesEachWholeSequenceAndKeepsStrayPercents) {
+    EXPECT_EQ(PercentDecode("a%40b%2ec%zz%4"), "a@b.c%zz%4");
+    EXPECT_EQ(PercentDecode("%"), "%");
+    EXPECT_EQ(PercentDecode("%2F%2f"), "//");
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The baseline of the rewrite benchmark: reads every page under the given paths and parses it
 // with gumbo, as the rewrite does, and nothing more. Prints the seconds it took.
-#include "site_files.h"
+#include "site/files/site_files.h"
+#include "site/walk/site_walk.h"
 
 #include <chrono>
 #include <cstdio>

@@ -4,11 +4,11 @@
 // the same tree outside the new elements, every mail link not rewritten is reported, and a
 // second rewrite changes nothing. On every page, the result equals the one reached with all
 // trees built (no byte scan deciding that a tree cannot matter).
-#include "html_anchors.h"
-#include "page_charset.h"
-#include "page_tree.h"
+#include "site/html/html_anchors.h"
+#include "site/html/page_charset.h"
+#include "site/html/page_tree.h"
 
-#include "rewrite_page.h"
+#include "site/rewrite/rewrite_page.h"
 #include <gumbo.h>
 
 #include <algorithm>

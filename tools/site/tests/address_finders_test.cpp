@@ -1,7 +1,8 @@
-#include "address_finders.h"
-#include "gumbo_memory.h"
-#include "page_tree.h"
-#include "rewrite_page.h"
+#include "site/find/address_finders.h"
+#include "site/html/gumbo_memory.h"
+#include "site/html/page_tree.h"
+#include "site/html/parsed_page.h"
+#include "site/rewrite/rewrite_page.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,9 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-TEST(Decoding, ReferencesAndPercent) {
+TEST(Decoding, References) {
     EXPECT_EQ(DecodeCharacterReferences("a&#64;b&#x2E;c&commat;d&period;e&amp;&lt;&#64&bogus;"),
               "a@b.c@d.e&<@&bogus;");
-    EXPECT_EQ(PercentDecode("a%40b%2ec%zz%4"), "a@b.c%zz%4");
 }
 
 TEST(Finders, EachTechniqueWithItsLine) {

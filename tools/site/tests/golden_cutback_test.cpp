@@ -1,9 +1,10 @@
 // The golden rewrite of the fixture site against the site itself: with each new element cut
 // back to the anchor it replaced, every page must be the original byte for byte.
-#include "html_anchors.h"
-#include "page_charset.h"
-#include "site_files.h"
-#include "splice.h"
+#include "site/files/site_files.h"
+#include "site/html/html_anchors.h"
+#include "site/html/page_charset.h"
+#include "site/rewrite/splice.h"
+#include "site/walk/site_walk.h"
 
 #include <gtest/gtest.h>
 

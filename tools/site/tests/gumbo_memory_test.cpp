@@ -1,6 +1,6 @@
-#include "gumbo_memory.h"
-#include "html_anchors.h"
-#include "page_tree.h"
+#include "site/html/gumbo_memory.h"
+#include "site/html/html_anchors.h"
+#include "site/html/page_tree.h"
 
 #include <gtest/gtest.h>
 

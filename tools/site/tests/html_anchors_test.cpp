@@ -1,4 +1,4 @@
-#include "html_anchors.h"
+#include "site/html/html_anchors.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -1,6 +1,6 @@
 // How a piece of link code reads on its own: only one anchor from the first byte to its own
 // end tag at the last, holding characters or one script of text, may skip the second parse.
-#include "link_code_reading.h"
+#include "site/rewrite/link_code_reading.h"
 
 #include "linkcode/linkcode.h"
 

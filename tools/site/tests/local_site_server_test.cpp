@@ -1,4 +1,4 @@
-#include "local_site_server.h"
+#include "site/render/local_site_server.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,5 +1,5 @@
-#include "mail_link_scan.h"
-#include "rewrite_page.h"
+#include "site/html/mail_link_scan.h"
+#include "site/rewrite/rewrite_page.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "for_each_page.h"
-#include "ordered_work.h"
 #include "output.h"
+#include "site/commands/for_each_page.h"
+#include "site/commands/ordered_work.h"
 
 #include <gtest/gtest.h>
 

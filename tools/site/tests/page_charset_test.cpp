@@ -1,5 +1,5 @@
-#include "html_anchors.h"
-#include "page_charset.h"
+#include "site/html/html_anchors.h"
+#include "site/html/page_charset.h"
 
 #include <gtest/gtest.h>
 

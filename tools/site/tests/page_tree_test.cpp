@@ -1,4 +1,4 @@
-#include "page_tree.h"
+#include "site/html/page_tree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-#include "parse_bounds.h"
-#include "rewrite_page.h"
+#include "site/html/parse_bounds.h"
+#include "site/html/parsed_page.h"
+#include "site/rewrite/rewrite_page.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Pages whose mail links a rewrite must either replace faithfully or leave whole and report:
 // each case is one page with one mail link, and what must become of it.
-#include "rewrite_page.h"
+#include "site/rewrite/rewrite_page.h"
 
 #include <gtest/gtest.h>
 

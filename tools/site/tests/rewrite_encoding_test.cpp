@@ -1,7 +1,8 @@
 // The encoding a browser decides for a page, before and after its rewrite.
 #include "linkcode/linkcode.h"
-#include "page_tree.h"
-#include "rewrite_page.h"
+#include "site/html/page_tree.h"
+#include "site/html/parsed_page.h"
+#include "site/rewrite/rewrite_page.h"
 
 #include <gtest/gtest.h>
 

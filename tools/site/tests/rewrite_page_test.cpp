@@ -1,7 +1,7 @@
 #include "linkcode/linkcode.h"
 #include "linkcode/modern.h"
-#include "page_charset.h"
-#include "rewrite_page.h"
+#include "site/html/page_charset.h"
+#include "site/rewrite/rewrite_page.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-#include "site_files.h"
+#include "site/files/site_files.h"
+#include "site/walk/site_walk.h"
 
 #include <filesystem>
 #include <fstream>
@@ -174,16 +175,16 @@ TEST_F(SiteFiles, SafeWriteReplacesKeepsPermissionsAndLeavesNoTemporaryFile) {
     ASSERT_EQ(::chmod(page.c_str(), 0640), 0);
     std::string reason;
     std::string bytes;
-    PageState asRead{};
+    PageRecord asRead;
     ASSERT_TRUE(ReadWholeFile(page.string(), bytes, reason, &asRead));
     // Prepared and dropped: the temporary file, which has no name in the folder while it
     // waits (a run killed then leaves nothing), goes; the page stays.
     PreparedPage dropped;
-    ASSERT_TRUE(Prepare(page, asRead, "dropped", dropped, reason)) << reason;
+    ASSERT_TRUE(Prepare(page, *asRead, "dropped", dropped, reason)) << reason;
     EXPECT_EQ(Entries(root / "site"), 2u);
     dropped.reset();
     EXPECT_EQ(Entries(root / "site"), 2u);
-    ASSERT_TRUE(WriteOne(page, asRead, std::string("new\0\r\n", 6), reason)) << reason;
+    ASSERT_TRUE(WriteOne(page, *asRead, std::string("new\0\r\n", 6), reason)) << reason;
     ASSERT_TRUE(ReadWholeFile(page.string(), bytes, reason));
     EXPECT_EQ(bytes, std::string("new\0\r\n", 6));
     struct stat info {};
@@ -275,14 +276,14 @@ TEST_P(SafeWriteRefuses, AndLeavesThePage) {
     std::ofstream(page) << "old";
     GetParam().beforeReading(page);
     std::string bytes, reason;
-    PageState asRead{};
+    PageRecord asRead;
     ASSERT_TRUE(ReadWholeFile(page.string(), bytes, reason, &asRead));
     GetParam().afterReading(page);
     const std::set<std::string> listing = Listing(folder);
     std::string before;
     ASSERT_TRUE(ReadWholeFile(fs::canonical(page).string(), before, reason));
 
-    EXPECT_FALSE(WriteOne(page, asRead, "new", reason));
+    EXPECT_FALSE(WriteOne(page, *asRead, "new", reason));
     EXPECT_EQ(reason, GetParam().reason);
     ASSERT_TRUE(ReadWholeFile(fs::canonical(page).string(), bytes, reason));
     EXPECT_EQ(bytes, before);
@@ -316,9 +317,9 @@ TEST_P(ABatch, WritesEveryPageButTheOneChangedBeforeTheCommit) {
     std::string bytes, reason;
     for (std::size_t k = 0; k < names.size(); ++k) {
         std::ofstream(folder / names[k]) << "old " << names[k];
-        PageState asRead{};
+        PageRecord asRead;
         ASSERT_TRUE(ReadWholeFile((folder / names[k]).string(), bytes, reason, &asRead));
-        ASSERT_TRUE(Prepare(folder / names[k], asRead, "new " + names[k], pages[k], reason))
+        ASSERT_TRUE(Prepare(folder / names[k], *asRead, "new " + names[k], pages[k], reason))
             << reason;
     }
     EXPECT_EQ(Entries(folder), names.size()); // the temporary files have no names yet

@@ -1,4 +1,4 @@
-#include "splice.h"
+#include "site/rewrite/splice.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -1,5 +1,5 @@
-#include "temporary_file.h"
-#include "temporary_names.h"
+#include "site/files/temporary_file.h"
+#include "site/files/temporary_names.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +33,9 @@ TEST(TemporaryFile, AnEndingSignalRemovesTheTemporariesOfEveryThread) {
         std::vector<std::thread> holders;
         for (int i = 0; i < threads; ++i)
             holders.emplace_back([&] {
-                TemporaryFile file(dir);
+                TemporaryFile file(TemporaryFolder{dir, {}});
                 std::unique_lock<std::mutex> lock(mutex);
-                count += file.Descriptor() >= 0 ? 1 : 0;
+                count += file.Native() >= 0 ? 1 : 0;
                 made.notify_all();
                 made.wait(lock, [] { return false; }); // held until the signal ends us
             });

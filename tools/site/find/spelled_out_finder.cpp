@@ -1,0 +1,131 @@
+// Addresses written for people to retype: `support [at] gartenbau-klein [dot] de`. Harvesters
+// replace the spelled separators before they match, and so does this finder.
+#include "site/find/address_finders.h"
+
+#include "text/ascii.h"
+
+#include <cctype>
+
+namespace {
+
+// The length of the blank at `i`, 0 for none: spaces and tabs, and the no-break space that
+// keeps a spelled-out address on one line, as a character or a reference.
+std::size_t BlankLength(std::string_view text, std::size_t i) {
+    if (i >= text.size())
+        return 0;
+    if (text[i] == ' ' || text[i] == '\t')
+        return 1;
+    for (std::string_view noBreak : {"\xC2\xA0", "&nbsp;", "&#160;", "&#xA0;"})
+        if (text.substr(i, noBreak.size()) == noBreak)
+            return noBreak.size();
+    return 0;
+}
+
+std::size_t SkipBlanks(std::string_view text, std::size_t i) {
+    while (const std::size_t length = BlankLength(text, i))
+        i += length;
+    return i;
+}
+
+// Bytes from 0x80 up are taken as letters here; the address found is checked as a whole.
+bool IsNameByte(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80 ||
+           c == '-';
+}
+
+bool IsLocalByte(char c) {
+    return IsNameByte(c) || c == '.' || c == '_' || c == '+';
+}
+
+bool WordAt(std::string_view text, std::size_t i, std::string_view word) {
+    return Lowercase(text.substr(i, word.size())) == word;
+}
+
+struct Separator {
+    std::size_t end = 0; // 0: none
+    bool spelled = false;
+    bool bare = false;
+};
+
+// The separator `word` (or its `symbol`) at `i`, just after a name: bracketed as in
+// " [at] ", "(dot)", "{ at }", "<at>", "[@]"; bare between blanks as in " at "; or the
+// symbol itself when `plainSymbol`.
+Separator SeparatorAt(std::string_view text, std::size_t i, std::string_view word, char symbol,
+                      bool plainSymbol) {
+    static constexpr std::string_view opens = "[({<";
+    static constexpr std::string_view closes = "])}>";
+    if (plainSymbol && i < text.size() && text[i] == symbol)
+        return {i + 1, false, false};
+    std::size_t j = SkipBlanks(text, i);
+    if (j >= text.size())
+        return {};
+    const std::size_t bracket = opens.find(text[j]);
+    if (bracket != std::string_view::npos) {
+        j = SkipBlanks(text, j + 1);
+        if (WordAt(text, j, word))
+            j += word.size();
+        else if (j < text.size() && text[j] == symbol)
+            ++j;
+        else
+            return {};
+        j = SkipBlanks(text, j);
+        if (j >= text.size() || text[j] != closes[bracket])
+            return {};
+        return {SkipBlanks(text, j + 1), true, false};
+    }
+    const std::size_t after = j + word.size();
+    if (j > i && WordAt(text, j, word) && BlankLength(text, after) > 0)
+        return {SkipBlanks(text, after), true, true};
+    return {};
+}
+
+std::size_t NameEnd(std::string_view text, std::size_t i) {
+    while (i < text.size() && IsNameByte(text[i]) && BlankLength(text, i) == 0)
+        ++i;
+    return i;
+}
+
+// Longest domain a spelled-out address is read to.
+constexpr std::size_t longestDomain = 255;
+
+} // namespace
+
+std::vector<FoundAddress> FindSpelledOut(std::string_view bytes) {
+    const std::vector<std::size_t> starts = LineStarts(bytes);
+    std::vector<FoundAddress> found;
+    for (std::size_t i = 1; i < bytes.size(); ++i) {
+        if (!IsLocalByte(bytes[i - 1]) || (IsLocalByte(bytes[i]) && BlankLength(bytes, i) == 0))
+            continue;
+        const Separator at = SeparatorAt(bytes, i, "at", '@', false);
+        if (at.end == 0)
+            continue;
+        std::size_t begin = i;
+        while (begin > 0 && i - begin < 64 && IsLocalByte(bytes[begin - 1]))
+            --begin;
+        std::string address(bytes.substr(begin, i - begin));
+        address += '@';
+        std::size_t end = NameEnd(bytes, at.end);
+        address += bytes.substr(at.end, end - at.end);
+        bool dotSpelled = false;
+        while (end - at.end < longestDomain) {
+            const Separator dot = SeparatorAt(bytes, end, "dot", '.', true);
+            const std::size_t labelEnd = dot.end == 0 ? dot.end : NameEnd(bytes, dot.end);
+            if (labelEnd == dot.end)
+                break;
+            address += '.';
+            address += bytes.substr(dot.end, labelEnd - dot.end);
+            dotSpelled = dotSpelled || dot.spelled;
+            end = labelEnd;
+        }
+        if (at.bare && !dotSpelled)
+            continue;
+        const std::size_t atInAddress = i - begin;
+        for (AddressAt& candidate : AddressesIn(address))
+            if (candidate.offset <= atInAddress &&
+                candidate.offset + candidate.address.size() > atInAddress)
+                found.push_back({LineOf(starts, begin + candidate.offset),
+                                 std::move(candidate.address), Technique::SpelledOut});
+        i = end;
+    }
+    return found;
+}

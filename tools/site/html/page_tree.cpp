@@ -1,0 +1,257 @@
+#include "site/html/page_tree.h"
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+const GumboVector& Children(const GumboNode* node) {
+    return node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
+}
+
+const GumboNode* Child(const GumboNode* node, unsigned i) {
+    return static_cast<const GumboNode*>(Children(node).data[i]);
+}
+
+bool IsElement(const GumboNode* node) {
+    return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
+}
+
+bool Written(const GumboNode* node) {
+    return (node->parse_flags & GUMBO_INSERTION_BY_PARSER) == 0 &&
+           node->v.element.original_tag.length > 0;
+}
+
+std::size_t Offset(const GumboNode* node) {
+    if (node->type == GUMBO_NODE_DOCUMENT)
+        return 0;
+    return IsElement(node) ? node->v.element.start_pos.offset : node->v.text.start_pos.offset;
+}
+
+bool IsTagEnd(char c) {
+    return c == '\t' || c == '\n' || c == '\f' || c == ' ' || c == '/' || c == '>';
+}
+
+// Where raw text that started at `from` ends, as the tokenizer decides: at the first
+// `</noscript` followed by a blank, `/` or `>`, in any letter case; else at the end.
+std::size_t NoscriptTextEnd(std::string_view html, std::size_t from) {
+    constexpr std::string_view endTag = "</noscript";
+    for (std::size_t at = html.find("</", from); at != std::string_view::npos;
+         at = html.find("</", at + 2)) {
+        if (html.size() - at > endTag.size() &&
+            strncasecmp(html.data() + at, endTag.data(), endTag.size()) == 0 &&
+            IsTagEnd(html[at + endTag.size()]))
+            return at;
+    }
+    return html.size();
+}
+
+// The text of every HTML `<noscript>` in the tree, read as a scripting browser reads it; a
+// start tag inside an earlier one's text is text itself.
+std::vector<SourceRange> NoscriptTexts(const GumboNode* document, std::string_view html) {
+    std::vector<std::size_t> starts;
+    std::vector<const GumboNode*> pending{document};
+    while (!pending.empty()) {
+        const GumboNode* node = pending.back();
+        pending.pop_back();
+        if (node->type != GUMBO_NODE_DOCUMENT && !IsElement(node))
+            continue;
+        if (node->type != GUMBO_NODE_DOCUMENT && node->v.element.tag == GUMBO_TAG_NOSCRIPT &&
+            node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML && Written(node))
+            starts.push_back(node->v.element.start_pos.offset +
+                             node->v.element.original_tag.length);
+        for (unsigned i = 0; i < Children(node).length; ++i)
+            pending.push_back(Child(node, i));
+    }
+    std::sort(starts.begin(), starts.end());
+    std::vector<SourceRange> texts;
+    for (std::size_t start : starts)
+        if (texts.empty() || start > texts.back().end)
+            texts.push_back({start, NoscriptTextEnd(html, start)});
+    return texts;
+}
+
+bool SameRanges(const std::vector<SourceRange>& a, const std::vector<SourceRange>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const SourceRange& x, const SourceRange& y) {
+                          return x.begin == y.begin && x.end == y.end;
+                      });
+}
+
+} // namespace
+
+PageTree::PageTree(std::string_view html) : text_(html) {
+    Parse();
+    // Blanking can bring to light a `<noscript>` that gumbo read as text before (inside an
+    // `<iframe>` that the blanked text no longer opens); go on until nothing new appears. Each
+    // pass settles at least one more of them, in page order; a page needing more passes than
+    // this is one no author writes.
+    constexpr int passes = 16;
+    for (int pass = 0; pass < passes; ++pass) {
+        std::vector<SourceRange> texts = NoscriptTexts(Document(), html);
+        if (SameRanges(texts, noscript_)) {
+            settled_ = true;
+            return;
+        }
+        noscript_ = std::move(texts);
+        blanked_.assign(html);
+        for (const SourceRange& range : noscript_)
+            for (std::size_t i = range.begin; i < range.end; ++i)
+                if (blanked_[i] != '\n')
+                    blanked_[i] = ' ';
+        text_ = blanked_;
+        Parse();
+    }
+}
+
+void PageTree::Parse() {
+    memory_ = std::make_unique<GumboMemory>();
+    const GumboOptions options = memory_->Options();
+    output_ = gumbo_parse_with_options(&options, text_.data(), text_.size());
+}
+
+namespace {
+
+std::string_view TagName(const GumboElement& element) {
+    if (element.tag != GUMBO_TAG_UNKNOWN)
+        return gumbo_normalized_tagname(element.tag);
+    GumboStringPiece name = element.original_tag;
+    gumbo_tag_from_original_text(&name);
+    return {name.data, name.length};
+}
+
+bool SameAttributes(const GumboVector& a, const GumboVector& b) {
+    if (a.length != b.length)
+        return false;
+    for (unsigned i = 0; i < a.length; ++i) {
+        const auto* x = static_cast<const GumboAttribute*>(a.data[i]);
+        const auto* y = static_cast<const GumboAttribute*>(b.data[i]);
+        if (x->attr_namespace != y->attr_namespace || std::strcmp(x->name, y->name) != 0 ||
+            std::strcmp(x->value, y->value) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool IsOwnAnchor(const GumboNode* node, SourceRange range) {
+    if (node->type != GUMBO_NODE_ELEMENT || !Written(node))
+        return false;
+    const GumboElement& element = node->v.element;
+    return element.tag == GUMBO_TAG_A && element.tag_namespace == GUMBO_NAMESPACE_HTML &&
+           element.start_pos.offset == range.begin && element.original_end_tag.length > 0 &&
+           element.end_pos.offset + element.original_end_tag.length == range.end;
+}
+
+class TreeComparison {
+public:
+    TreeComparison(const std::vector<RewrittenRange>& ranges) : ranges_(ranges) {}
+
+    bool Same(const GumboNode* root, const GumboNode* other, std::size_t& at) {
+        std::vector<Step> pending{{root, other, false}};
+        std::size_t matched = 0;
+        while (!pending.empty()) {
+            const Step step = pending.back();
+            pending.pop_back();
+            at = step.countOnly ? EndOf(step.a) : Offset(step.a);
+            if (step.countOnly) {
+                if (Children(step.a).length != Children(step.b).length)
+                    return false;
+                continue;
+            }
+            const RewrittenRange* range = RangeAt(Offset(step.a));
+            if (range && IsOwnAnchor(step.a, range->before)) {
+                if (!IsOwnAnchor(step.b, range->after))
+                    return false;
+                ++matched;
+                continue;
+            }
+            if (!SameNode(step.a, step.b))
+                return false;
+            if (step.a->type != GUMBO_NODE_DOCUMENT && !IsElement(step.a))
+                continue;
+            // Children before the count, so that the first difference found is the first in
+            // the page.
+            pending.push_back({step.a, step.b, true});
+            const unsigned common = std::min(Children(step.a).length, Children(step.b).length);
+            for (unsigned i = common; i-- > 0;)
+                pending.push_back({Child(step.a, i), Child(step.b, i), false});
+        }
+        at = 0;
+        return matched == ranges_.size();
+    }
+
+private:
+    struct Step {
+        const GumboNode* a;
+        const GumboNode* b;
+        bool countOnly;
+    };
+
+    static std::size_t EndOf(const GumboNode* node) {
+        if (!IsElement(node))
+            return Offset(node);
+        return node->v.element.end_pos.offset;
+    }
+
+    // The last range that starts at or before `offset`, if any.
+    const RewrittenRange* LastFrom(std::size_t offset) const {
+        auto next = std::upper_bound(
+            ranges_.begin(), ranges_.end(), offset,
+            [](std::size_t value, const RewrittenRange& r) { return value < r.before.begin; });
+        return next == ranges_.begin() ? nullptr : &*(next - 1);
+    }
+
+    // The range that holds `offset` (its start included), if any.
+    const RewrittenRange* RangeAt(std::size_t offset) const {
+        const RewrittenRange* range = LastFrom(offset);
+        return range && offset < range->before.end ? range : nullptr;
+    }
+
+    // Where an offset of the first text stands in the second, for offsets outside the ranges.
+    std::size_t Moved(std::size_t offset) const {
+        const RewrittenRange* range = LastFrom(offset);
+        return range ? offset - range->before.end + range->after.end : offset;
+    }
+
+    bool SamePlace(const GumboNode* a, const GumboNode* b) const {
+        if (IsElement(a) && !Written(a))
+            return !Written(b); // made by the parser: its position is the token that made it
+        if (RangeAt(Offset(a)))
+            return false; // markup from inside a rewritten anchor outside it
+        return Moved(Offset(a)) == Offset(b);
+    }
+
+    bool SameNode(const GumboNode* a, const GumboNode* b) const {
+        if (a->type != b->type)
+            return false;
+        if (a->type == GUMBO_NODE_DOCUMENT) {
+            const GumboDocument& x = a->v.document;
+            const GumboDocument& y = b->v.document;
+            return x.has_doctype == y.has_doctype &&
+                   x.doc_type_quirks_mode == y.doc_type_quirks_mode &&
+                   std::strcmp(x.name, y.name) == 0 &&
+                   std::strcmp(x.public_identifier, y.public_identifier) == 0 &&
+                   std::strcmp(x.system_identifier, y.system_identifier) == 0;
+        }
+        if (!SamePlace(a, b))
+            return false;
+        if (!IsElement(a))
+            return std::strcmp(a->v.text.text, b->v.text.text) == 0;
+        const GumboElement& x = a->v.element;
+        const GumboElement& y = b->v.element;
+        return x.tag == y.tag && x.tag_namespace == y.tag_namespace &&
+               (x.tag != GUMBO_TAG_UNKNOWN || strcasecmp(std::string(TagName(x)).c_str(),
+                                                         std::string(TagName(y)).c_str()) == 0) &&
+               SameAttributes(x.attributes, y.attributes);
+    }
+
+    const std::vector<RewrittenRange>& ranges_;
+};
+
+} // namespace
+
+bool SameTreeOutside(const PageTree& before, const PageTree& after,
+                     const std::vector<RewrittenRange>& ranges, std::size_t& at) {
+    return TreeComparison(ranges).Same(before.Document(), after.Document(), at);
+}

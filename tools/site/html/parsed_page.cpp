@@ -1,0 +1,72 @@
+#include "site/html/parsed_page.h"
+
+#include "site/html/mail_link_scan.h"
+
+#include <algorithm>
+
+bool ReadAsItself(const Encoding* encoding) {
+    return encoding == &Utf8Encoding() || encoding == &Windows1252Encoding();
+}
+
+bool ScanAs(const Encoding& encoding, ParsedPage& page, std::string& reason, bool parse,
+            bool bounded) {
+    page.view.reset();
+    page.decoded.clear();
+    if (&encoding == &Windows1252Encoding())
+        page.view.emplace(page.bytes);
+    else if (&encoding != &Utf8Encoding() &&
+             !DecodeAsUtf8(page.bytes, encoding, page.decoded, reason))
+        return false;
+    const std::string_view text = page.view                      ? page.view->Text()
+                                  : &encoding == &Utf8Encoding() ? page.bytes
+                                                                 : std::string_view(page.decoded);
+    if (bounded)
+        page.bound = ParseBoundPassed(text);
+    if (!page.bound.reason.empty()) {
+        page.boundLine = static_cast<unsigned>(
+            1 + std::count(text.begin(), text.begin() + page.bound.offset, '\n'));
+        reason = page.bound.reason;
+        return false;
+    }
+    if (parse)
+        page.scan = ScanPage(text);
+    return true;
+}
+
+std::string ParsePage(std::string_view file, ParsedPage& page, bool treeNeeded, bool bounded) {
+    const SniffedEncoding sniffed = SniffEncoding(file);
+    page.markLength = sniffed.markLength;
+    page.bytes = file.substr(page.markLength);
+    std::string reason;
+    if (!treeNeeded && ReadAsItself(sniffed.encoding) && !MayHoldTag(page.bytes, "meta")) {
+        page.decision = DecideEncoding(sniffed, nullptr);
+        ScanAs(*sniffed.encoding, page, reason, false); // fails in these two only at a bound
+        return reason;
+    }
+    if (!ScanAs(*sniffed.encoding, page, reason, true, bounded)) {
+        page.decision = DecideEncoding(sniffed, nullptr); // what the text was read in
+        return reason;
+    }
+    page.decision = DecideEncoding(sniffed, page.scan.metaEncoding);
+    if (page.decision.encoding != sniffed.encoding &&
+        !ScanAs(*page.decision.encoding, page, reason, true, bounded))
+        return reason;
+    return {};
+}
+
+bool PageTextAsUtf8(std::string_view bytes, PageText& text, std::string& reason) {
+    auto page = std::make_shared<ParsedPage>();
+    reason = ParsePage(bytes, *page, false);
+    if (!page->bound.reason.empty()) {
+        text.unparsed = std::move(reason);
+        text.unparsedLine = page->boundLine;
+        reason.clear();
+    }
+    if (!reason.empty())
+        return false;
+    text.text = page->Parsed();
+    text.tree = std::move(page->scan.tree);
+    page->scan = {}; // the anchors are not needed
+    text.owner = std::move(page);
+    return true;
+}

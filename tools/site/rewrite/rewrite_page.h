@@ -1,0 +1,39 @@
+// One page's rewrite: every mailto anchor becomes link code of the chosen style, spliced where
+// the anchor stood; every other byte stays.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class PageTree;
+
+enum class LinkStyle { Classic, Modern };
+
+struct RewriteOptions {
+    LinkStyle style = LinkStyle::Classic;
+    std::string fakeAddress = "harvest.me@spamtrap.invalid"; // a reserved domain: nobody's
+};
+
+// A mailto anchor that was not rewritten, and why.
+struct LeftAlone {
+    unsigned line = 0;
+    std::string reason;
+};
+
+struct PageRewrite {
+    std::string content; // the new bytes; meaningful only when rewritten > 0
+    std::size_t rewritten = 0;
+    std::vector<LeftAlone> leftAlone;
+    std::string unreadable;      // why the page as a whole was left alone; empty when it was not
+    unsigned unreadableLine = 0; // where in the page the reason stands; 0: nowhere in particular
+};
+
+PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options);
+
+// The same result, reached without skipping any tree: none where scans show it cannot matter,
+// and no second parse where the link code is proven to leave the page alone. What the fuzz
+// target compares `RewritePage` with.
+PageRewrite RewritePageWithAllTrees(std::string_view bytes, const RewriteOptions& options);
