@@ -9,12 +9,11 @@
 // files open now. Windows gives handles without such a limit: there, a number too large to bind.
 std::size_t DescriptorsToSpare();
 
-#ifndef _WIN32
-// Calls `open` (a call giving a descriptor, or -1 with errno set) until it gives one or fails for
-// another reason than a full table (EMFILE, ENFILE); between tries it waits for other threads to
-// release theirs (DescriptorsReleased), for a few seconds at most.
+// Where files are descriptors (POSIX; the Windows build has no such table to fill and calls
+// neither): calls `open` (a call giving a descriptor, or -1 with errno set) until it gives one or
+// fails for another reason than a full table (EMFILE, ENFILE); between tries it waits for other
+// threads to release theirs (DescriptorsReleased), for a few seconds at most.
 int OpenWhenDescriptorFree(const std::function<int()>& open);
 
 // Tells the threads waiting in OpenWhenDescriptorFree that descriptors were closed.
 void DescriptorsReleased();
-#endif
