@@ -7,6 +7,7 @@
 #include "site/html/html_anchors.h"
 #include "site/html/page_charset.h"
 #include "site/html/page_tree.h"
+#include "site/html/parsed_page.h"
 
 #include "site/rewrite/rewrite_page.h"
 #include <gumbo.h>
