@@ -3,7 +3,7 @@
 #pragma once
 
 #include "command_line.h"
-#include "site_walk.h"
+#include "site/walk/site_walk.h"
 
 #include <cstddef>
 #include <functional>

@@ -2,7 +2,7 @@
 // keeping everything about the file that its owner relies on.
 #pragma once
 
-#include "site_walk.h"
+#include "site/walk/site_walk.h"
 
 #include <cstdint>
 #include <memory>

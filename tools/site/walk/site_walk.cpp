@@ -1,9 +1,8 @@
 #include "site_walk.h"
 
 #include "page_names.h"
-#include "temporary_names.h"
-#include "text/ascii.h"
-#include "wide_paths.h"
+#include "site/temporary_names.h"
+#include "walk_platform.h"
 
 #include <algorithm>
 #include <set>
@@ -11,71 +10,30 @@
 
 namespace {
 
-using FileId = std::pair<DWORD, std::uint64_t>; // volume, file index
-
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
-// The name below a folder as Windows shows it: with a backslash, unless the folder as given
-// already ends in a separator (or a drive, "C:").
-std::string Below(const std::string& folder, const std::string& name) {
-    if (folder.empty() || IsSeparator(folder.back()) || folder.back() == ':')
-        return folder + name;
-    return folder + "\\" + name;
-}
-
-// Path order part by part, as std::filesystem compares paths: a separator sorts first.
-bool PathLess(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const int rankX = IsSeparator(x) ? -1 : static_cast<unsigned char>(x);
-        const int rankY = IsSeparator(y) ? -1 : static_cast<unsigned char>(y);
-        return rankX < rankY;
-    });
-}
-
-// By the last part of `path`, after its last separator or drive.
+// By the last part of `path`, after its last separator or drive on either platform: a page's
+// extension holds none of those, so the answer is the same on both.
 bool IsPagePath(const std::string& path) {
     const std::size_t end = path.find_last_of("\\/:");
     return IsPageName(end == std::string::npos ? path : path.substr(end + 1));
 }
 
-// What a path resolves to, following every link and junction.
-struct Resolved {
-    bool ok = false;
-    std::string reason;
-    std::string realPath;
-    bool folder = false;
-    bool regular = false;
-    FileId id;
-};
-
-Resolved Resolve(const std::string& path) {
-    Resolved result;
-    const OwnedHandle handle(CreateFileW(
-        WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!handle.Valid() || !GetFileInformationByHandle(handle.Get(), &info)) {
-        result.reason = SystemReason();
-        return result;
-    }
-    result.realPath = FinalPathOf(handle.Get());
-    if (result.realPath.empty()) {
-        result.reason = SystemReason();
-        return result;
-    }
-    result.ok = true;
-    result.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    result.regular = !result.folder && GetFileType(handle.Get()) == FILE_TYPE_DISK;
-    result.id = {info.dwVolumeSerialNumber,
-                 (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-    return result;
+// What a folder's entry at `realPath` is: as listed where the listing told which file it is,
+// else as it resolves.
+ResolvedPath Look(const FolderEntry& entry, const std::string& realPath) {
+    if (!entry.id)
+        return ResolvePath(realPath);
+    ResolvedPath known;
+    known.ok = true;
+    known.realPath = realPath;
+    known.folder = entry.kind == EntryKind::Folder;
+    known.regular = entry.kind == EntryKind::Regular;
+    known.id = *entry.id;
+    return known;
 }
 
 struct Found {
     SitePage page;
-    FileId id;
+    FileIdentity id;
 };
 
 // A folder to walk: its name as reported and its real path.
@@ -84,25 +42,12 @@ struct Folder {
     std::string realPath;
 };
 
-// One entry of a folder as listed, without following it.
-struct Entry {
-    std::string name;
-    DWORD attributes;
-    DWORD reparseTag;
-};
-
-bool IsLink(const Entry& entry) {
-    return (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
-           (entry.reparseTag == IO_REPARSE_TAG_SYMLINK ||
-            entry.reparseTag == IO_REPARSE_TAG_MOUNT_POINT);
-}
-
 class Walker {
 public:
     Walker(LinkReach reach, HtmlFileList& list) : reach_(reach), list_(list) {}
 
     void AddRoot(const std::string& given) {
-        Resolved resolved = Resolve(given);
+        ResolvedPath resolved = ResolvePath(given);
         if (!resolved.ok) {
             list_.problems.push_back({given, resolved.reason});
         } else if (resolved.regular && !IsPagePath(given)) {
@@ -149,7 +94,7 @@ public:
 private:
     struct Root {
         std::string path;
-        Resolved resolved;
+        ResolvedPath resolved;
     };
 
     void Keep(Found found) {
@@ -157,15 +102,9 @@ private:
             list_.files.push_back(std::move(found.page));
     }
 
-    // Letter case aside, as NTFS compares names.
     bool InsideRoots(const std::string& real) const {
-        const std::string lower = Lowercase(real);
-        return std::any_of(realRoots_.begin(), realRoots_.end(), [&](const std::string& given) {
-            const std::string root = Lowercase(given);
-            return lower == root ||
-                   (lower.size() > root.size() && lower.compare(0, root.size(), root) == 0 &&
-                    (IsSeparator(root.back()) || lower[root.size()] == '\\'));
-        });
+        return std::any_of(realRoots_.begin(), realRoots_.end(),
+                           [&](const std::string& root) { return PathWithin(real, root); });
     }
 
     // Pages directly in `folder` go to `pages`, its real subfolders are walked at once, and
@@ -173,24 +112,31 @@ private:
     // reachable without a link is listed under its own name.
     void WalkFolder(const Folder& folder, std::vector<Found>& pages, std::vector<Folder>& links,
                     std::vector<Found>& linked) {
-        std::vector<Entry> entries;
-        if (!ReadEntries(folder, entries))
+        FolderListing listing = ListFolder(folder.realPath);
+        if (!listing.ok) {
+            list_.problems.push_back({folder.path, listing.reason});
             return;
-        for (const Entry& entry : entries) {
-            const Folder below{Below(folder.path, entry.name), Below(folder.realPath, entry.name)};
-            if (IsLink(entry)) {
+        }
+        std::sort(listing.entries.begin(), listing.entries.end(),
+                  [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+        for (const FolderEntry& entry : listing.entries) {
+            const Folder below{JoinName(folder.path, entry.name),
+                               JoinName(folder.realPath, entry.name)};
+            if (entry.kind == EntryKind::Unreadable) {
+                list_.problems.push_back({below.path, entry.reason});
+            } else if (entry.kind == EntryKind::Link) {
                 FollowLink(below, entry.name, links, linked);
-            } else if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-                const Resolved resolved = Resolve(below.realPath);
+            } else if (entry.kind == EntryKind::Folder) {
+                const ResolvedPath resolved = Look(entry, below.realPath);
                 if (!resolved.ok)
                     list_.problems.push_back({below.path, resolved.reason});
                 else if (seenFolders_.insert(resolved.id).second)
                     WalkFolder(below, pages, links, linked);
             } else if (IsTemporaryName(entry.name)) {
-                if ((entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+                if (entry.kind == EntryKind::Regular)
                     list_.leftovers.push_back({below.path, below.realPath});
             } else if (IsPageName(entry.name)) {
-                const Resolved resolved = Resolve(below.realPath);
+                const ResolvedPath resolved = Look(entry, below.realPath);
                 if (!resolved.ok)
                     list_.problems.push_back({below.path, resolved.reason});
                 else if (resolved.regular)
@@ -203,7 +149,7 @@ private:
 
     void FollowLink(const Folder& link, const std::string& name, std::vector<Folder>& links,
                     std::vector<Found>& linked) {
-        const Resolved resolved = Resolve(link.realPath);
+        const ResolvedPath resolved = ResolvePath(link.realPath);
         if (!resolved.ok) {
             // A dangling link named as a page is a page a server fails to serve.
             if (IsPageName(name))
@@ -229,39 +175,11 @@ private:
         }
     }
 
-    bool ReadEntries(const Folder& folder, std::vector<Entry>& entries) {
-        WIN32_FIND_DATAW found{};
-        const std::wstring pattern = WidePath(folder.realPath) + L"\\*";
-        const HANDLE search =
-            FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                             nullptr, FIND_FIRST_EX_LARGE_FETCH);
-        if (search == INVALID_HANDLE_VALUE) {
-            list_.problems.push_back({folder.path, SystemReason()});
-            return false;
-        }
-        DWORD error = ERROR_SUCCESS;
-        while (error == ERROR_SUCCESS) {
-            const std::wstring name = found.cFileName;
-            if (name != L"." && name != L"..")
-                entries.push_back({Utf8Of(name), found.dwFileAttributes, found.dwReserved0});
-            if (!FindNextFileW(search, &found))
-                error = GetLastError();
-        }
-        FindClose(search);
-        if (error != ERROR_NO_MORE_FILES) {
-            list_.problems.push_back({folder.path, SystemReason(error)});
-            return false;
-        }
-        std::sort(entries.begin(), entries.end(),
-                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
-        return true;
-    }
-
     LinkReach reach_;
     HtmlFileList& list_;
     std::vector<std::string> realRoots_;
     std::vector<Root> roots_;
-    std::set<FileId> seenFolders_, seenFiles_;
+    std::set<FileIdentity> seenFolders_, seenFiles_;
 };
 
 } // namespace
