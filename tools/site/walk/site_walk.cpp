@@ -1,46 +1,39 @@
 #include "site/walk/site_walk.h"
 
-#include "site/walk/page_names.h"
 #include "site/files/temporary_names.h"
+#include "site/walk/page_names.h"
+#include "site/walk/walk_platform.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <dirent.h>
-#include <filesystem>
 #include <set>
-#include <sys/stat.h>
 #include <utility>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-using FileId = std::pair<dev_t, ino_t>;
-
-FileId IdOf(const struct stat& info) {
-    return {info.st_dev, info.st_ino};
-}
-
-// By the last part of `path`.
+// By the last part of `path`, after its last separator or drive on either platform: a page's
+// extension holds none of those, so the answer is the same on both.
 bool IsPagePath(const std::string& path) {
-    return IsPageName(fs::path(path).filename().string());
+    const std::size_t end = path.find_last_of("\\/:");
+    return IsPageName(end == std::string::npos ? path : path.substr(end + 1));
 }
 
-// The path with every link resolved; empty with errno set when it cannot be.
-std::string RealPathOf(const std::string& path) {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (real == nullptr)
-        return {};
-    std::string result(real);
-    std::free(real);
-    return result;
+// What a folder's entry at `realPath` is: as listed where the listing told which file it is,
+// else as it resolves.
+ResolvedPath Look(const FolderEntry& entry, const std::string& realPath) {
+    if (!entry.id)
+        return ResolvePath(realPath);
+    ResolvedPath known;
+    known.ok = true;
+    known.realPath = realPath;
+    known.folder = entry.kind == EntryKind::Folder;
+    known.regular = entry.kind == EntryKind::Regular;
+    known.id = *entry.id;
+    return known;
 }
 
 struct Found {
     SitePage page;
-    FileId id;
+    FileIdentity id;
 };
 
 // A folder to walk: its name as reported and its real path.
@@ -54,18 +47,17 @@ public:
     Walker(LinkReach reach, HtmlFileList& list) : reach_(reach), list_(list) {}
 
     void AddRoot(const std::string& given) {
-        const std::string real = RealPathOf(given);
-        struct stat info {};
-        if (real.empty() || ::stat(real.c_str(), &info) != 0) {
-            list_.problems.push_back({given, std::strerror(errno)});
-        } else if (S_ISREG(info.st_mode) && !IsPagePath(given)) {
+        ResolvedPath resolved = ResolvePath(given);
+        if (!resolved.ok) {
+            list_.problems.push_back({given, resolved.reason});
+        } else if (resolved.regular && !IsPagePath(given)) {
             list_.notPages.push_back({given, notAPageReason});
-        } else if (S_ISREG(info.st_mode) && reach_ == LinkReach::InsideGivenPaths &&
-                   !IsPagePath(real)) {
+        } else if (resolved.regular && reach_ == LinkReach::InsideGivenPaths &&
+                   !IsPagePath(resolved.realPath)) {
             list_.notPages.push_back({given, linkToNotAPageReason});
-        } else if (S_ISDIR(info.st_mode) || S_ISREG(info.st_mode)) {
-            realRoots_.push_back(real);
-            roots_.push_back({given, real, info});
+        } else if (resolved.folder || resolved.regular) {
+            realRoots_.push_back(resolved.realPath);
+            roots_.push_back({given, std::move(resolved)});
         } else {
             list_.problems.push_back({given, "not a file or folder"});
         }
@@ -75,15 +67,15 @@ public:
     // is followed for writing only when it leads inside one of them.
     void Walk() {
         for (const Root& root : roots_) {
-            if (!S_ISDIR(root.info.st_mode)) {
-                Keep({{root.path, root.realPath}, IdOf(root.info)});
+            if (!root.resolved.folder) {
+                Keep({{root.path, root.resolved.realPath}, root.resolved.id});
                 continue;
             }
-            if (!seenFolders_.insert(IdOf(root.info)).second)
+            if (!seenFolders_.insert(root.resolved.id).second)
                 continue;
             std::vector<Found> direct, linked;
             std::vector<Folder> links;
-            WalkFolder({root.path, root.realPath}, direct, links, linked);
+            WalkFolder({root.path, root.resolved.realPath}, direct, links, linked);
             // A linked folder may hold further links: follow them until none is new.
             for (std::size_t i = 0; i < links.size(); ++i) {
                 const Folder next = links[i]; // a copy: the walk adds to `links`
@@ -91,7 +83,7 @@ public:
             }
             for (std::vector<Found>* part : {&direct, &linked}) {
                 std::sort(part->begin(), part->end(), [](const Found& a, const Found& b) {
-                    return fs::path(a.page.path) < fs::path(b.page.path);
+                    return PathLess(a.page.path, b.page.path);
                 });
                 for (Found& found : *part)
                     Keep(std::move(found));
@@ -102,8 +94,7 @@ public:
 private:
     struct Root {
         std::string path;
-        std::string realPath;
-        struct stat info;
+        ResolvedPath resolved;
     };
 
     void Keep(Found found) {
@@ -112,11 +103,8 @@ private:
     }
 
     bool InsideRoots(const std::string& real) const {
-        return std::any_of(realRoots_.begin(), realRoots_.end(), [&](const std::string& root) {
-            return real == root || root == "/" ||
-                   (real.size() > root.size() && real.compare(0, root.size(), root) == 0 &&
-                    real[root.size()] == '/');
-        });
+        return std::any_of(realRoots_.begin(), realRoots_.end(),
+                           [&](const std::string& root) { return PathWithin(real, root); });
     }
 
     // Pages directly in `folder` go to `pages`, its real subfolders are walked at once, and
@@ -124,87 +112,74 @@ private:
     // reachable without a link is listed under its own name.
     void WalkFolder(const Folder& folder, std::vector<Found>& pages, std::vector<Folder>& links,
                     std::vector<Found>& linked) {
-        std::vector<std::string> names;
-        if (!ReadNames(folder, names))
+        FolderListing listing = ListFolder(folder.realPath);
+        if (!listing.ok) {
+            list_.problems.push_back({folder.path, listing.reason});
             return;
-        for (const std::string& name : names) {
-            const Folder entry{(fs::path(folder.path) / name).string(),
-                               (fs::path(folder.realPath) / name).string()};
-            struct stat info {};
-            if (::lstat(entry.realPath.c_str(), &info) != 0) {
-                list_.problems.push_back({entry.path, std::strerror(errno)});
-            } else if (S_ISLNK(info.st_mode)) {
-                FollowLink(entry, links, linked);
-            } else if (S_ISDIR(info.st_mode)) {
-                if (seenFolders_.insert(IdOf(info)).second)
-                    WalkFolder(entry, pages, links, linked);
-            } else if (IsTemporaryName(name)) {
-                if (S_ISREG(info.st_mode))
-                    list_.leftovers.push_back({entry.path, entry.realPath});
-            } else if (IsPageName(name)) {
-                if (S_ISREG(info.st_mode))
-                    pages.push_back({{entry.path, entry.realPath}, IdOf(info)});
+        }
+        std::sort(listing.entries.begin(), listing.entries.end(),
+                  [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+        for (const FolderEntry& entry : listing.entries) {
+            const Folder below{JoinName(folder.path, entry.name),
+                               JoinName(folder.realPath, entry.name)};
+            if (entry.kind == EntryKind::Unreadable) {
+                list_.problems.push_back({below.path, entry.reason});
+            } else if (entry.kind == EntryKind::Link) {
+                FollowLink(below, entry.name, links, linked);
+            } else if (entry.kind == EntryKind::Folder) {
+                const ResolvedPath resolved = Look(entry, below.realPath);
+                if (!resolved.ok)
+                    list_.problems.push_back({below.path, resolved.reason});
+                else if (seenFolders_.insert(resolved.id).second)
+                    WalkFolder(below, pages, links, linked);
+            } else if (IsTemporaryName(entry.name)) {
+                if (entry.kind == EntryKind::Regular)
+                    list_.leftovers.push_back({below.path, below.realPath});
+            } else if (IsPageName(entry.name)) {
+                const ResolvedPath resolved = Look(entry, below.realPath);
+                if (!resolved.ok)
+                    list_.problems.push_back({below.path, resolved.reason});
+                else if (resolved.regular)
+                    pages.push_back({{below.path, resolved.realPath}, resolved.id});
                 else
-                    list_.problems.push_back({entry.path, "not a regular file"});
+                    list_.problems.push_back({below.path, "not a regular file"});
             }
         }
     }
 
-    void FollowLink(const Folder& link, std::vector<Folder>& links, std::vector<Found>& linked) {
-        const std::string real = RealPathOf(link.realPath);
-        struct stat info {};
-        if (real.empty() || ::stat(real.c_str(), &info) != 0) {
+    void FollowLink(const Folder& link, const std::string& name, std::vector<Folder>& links,
+                    std::vector<Found>& linked) {
+        const ResolvedPath resolved = ResolvePath(link.realPath);
+        if (!resolved.ok) {
             // A dangling link named as a page is a page a server fails to serve.
-            if (IsPagePath(link.path))
-                list_.problems.push_back({link.path, std::strerror(errno)});
+            if (IsPageName(name))
+                list_.problems.push_back({link.path, resolved.reason});
             return;
         }
-        const bool folder = S_ISDIR(info.st_mode);
-        if (!folder && !IsPagePath(link.path))
+        if (!resolved.folder && !IsPageName(name))
             return;
-        if (reach_ == LinkReach::InsideGivenPaths && !InsideRoots(real)) {
-            list_.leftAlone.push_back({link.path, folder
+        if (reach_ == LinkReach::InsideGivenPaths && !InsideRoots(resolved.realPath)) {
+            list_.leftAlone.push_back({link.path, resolved.folder
                                                       ? "link to a folder outside the given paths"
                                                       : "link to a file outside the given paths"});
-        } else if (reach_ == LinkReach::InsideGivenPaths && !folder && !IsPagePath(real)) {
+        } else if (reach_ == LinkReach::InsideGivenPaths && !resolved.folder &&
+                   !IsPagePath(resolved.realPath)) {
             list_.leftAlone.push_back({link.path, linkToNotAPageReason});
-        } else if (folder) {
-            if (seenFolders_.insert(IdOf(info)).second)
-                links.push_back({link.path, real});
-        } else if (S_ISREG(info.st_mode)) {
-            linked.push_back({{link.path, real}, IdOf(info)});
+        } else if (resolved.folder) {
+            if (seenFolders_.insert(resolved.id).second)
+                links.push_back({link.path, resolved.realPath});
+        } else if (resolved.regular) {
+            linked.push_back({{link.path, resolved.realPath}, resolved.id});
         } else {
             list_.problems.push_back({link.path, "not a regular file"});
         }
-    }
-
-    bool ReadNames(const Folder& folder, std::vector<std::string>& names) {
-        DIR* directory = ::opendir(folder.realPath.c_str());
-        if (directory == nullptr) {
-            list_.problems.push_back({folder.path, std::strerror(errno)});
-            return false;
-        }
-        errno = 0;
-        while (const dirent* entry = ::readdir(directory)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        const int error = errno;
-        ::closedir(directory);
-        if (error != 0) {
-            list_.problems.push_back({folder.path, std::strerror(error)});
-            return false;
-        }
-        std::sort(names.begin(), names.end());
-        return true;
     }
 
     LinkReach reach_;
     HtmlFileList& list_;
     std::vector<std::string> realRoots_;
     std::vector<Root> roots_;
-    std::set<FileId> seenFolders_, seenFiles_;
+    std::set<FileIdentity> seenFolders_, seenFiles_;
 };
 
 } // namespace
