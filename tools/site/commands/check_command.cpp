@@ -1,13 +1,14 @@
-#include "site/find/address_finders.h"
 #include "command_line.h"
-#include "site/commands/for_each_page.h"
 #include "messages.h"
-#include "site/commands/ordered_work.h"
 #include "output.h"
-#include "site/render/rendered_page.h"
-#include "site/html/parsed_page.h"
+#include "site/commands/for_each_page.h"
+#include "site/commands/ordered_work.h"
 #include "site/commands/site_commands.h"
 #include "site/files/site_files.h"
+#include "site/find/address_finders.h"
+#include "site/html/gumbo_memory.h"
+#include "site/html/parsed_page.h"
+#include "site/render/rendered_page.h"
 
 #include "text/ascii.h"
 #include "text/terminal_escape.h"
@@ -70,11 +71,21 @@ bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& coun
     }
     ++counts.read;
     // A page the parser would take too long over is read from its bytes alone, and said so.
+    std::vector<FoundAddress> found;
+    try {
+        found = FindStatically(text.text, std::move(text.tree), text.unparsed.empty());
+    } catch (const ParseBudgetPassed& passed) {
+        text.unparsed = passed.what();
+        text.unparsedLine = 0;
+        found = FindStatically(text.text, nullptr, false);
+    }
     const bool whole = text.unparsed.empty();
-    if (!whole)
-        PrintOut("%s:%u: not read fully: %s; the text of its document not read\n", shown.c_str(),
-                 text.unparsedLine, text.unparsed.c_str());
-    std::vector<FoundAddress> found = FindStatically(text.text, std::move(text.tree), whole);
+    if (!whole) {
+        const std::string where =
+            text.unparsedLine != 0 ? shown + ":" + std::to_string(text.unparsedLine) : shown;
+        PrintOut("%s: not read fully: %s; the text of its document not read\n", where.c_str(),
+                 text.unparsed.c_str());
+    }
     std::string redirectedTo;
     const bool rendered = !settings.renderer || Rendered(settings, page.path, found, redirectedTo);
     for (const FoundAddress& finding : MergeFindings(std::move(found))) {
@@ -82,9 +93,11 @@ bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& coun
         ++(decoy ? counts.decoys : counts.found);
         const std::string redirect = finding.how != Technique::Rendered || redirectedTo.empty()
                                          ? ""
-                                         : ", after redirect to " + redirectedTo;
-        PrintOut("%s:%u: %s (%s%s%s)\n", shown.c_str(), finding.line, finding.address.c_str(),
-                 TechniqueName(finding.how), redirect.c_str(), decoy ? ", decoy" : "");
+                                         : ", after redirect to " + TerminalEscaped(redirectedTo);
+        // What a page holds is printed as a name is: a finding stays one line, inert.
+        PrintOut("%s:%u: %s (%s%s%s)\n", shown.c_str(), finding.line,
+                 TerminalEscaped(finding.address).c_str(), TechniqueName(finding.how),
+                 redirect.c_str(), decoy ? ", decoy" : "");
     }
     return rendered && whole;
 }

@@ -124,7 +124,7 @@ std::vector<FoundAddress> FindDomText(std::string_view html, const PageTree* tre
     const GumboNode* root = tree ? tree->ScriptlessDocument() : nullptr;
     std::optional<GumboMemory> memory;
     if (root == nullptr) {
-        const GumboOptions options = memory.emplace().Options();
+        const GumboOptions options = memory.emplace(GumboMemory::BudgetFor(html.size())).Options();
         root = gumbo_parse_with_options(&options, html.data(), html.size())->document;
     }
     const DocumentText document = TextOf(root);

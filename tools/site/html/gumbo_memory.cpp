@@ -57,6 +57,23 @@ void Keep(void* chunk) {
 
 } // namespace
 
+const char* ParseBudgetPassed::what() const noexcept {
+    return "the parser's tree would take the square of the page's size (formatting elements "
+           "reopened over and over)";
+}
+
+std::size_t GumboMemory::BudgetFor(std::size_t textSize) {
+    constexpr std::size_t base = std::size_t(64) << 20;
+    constexpr std::size_t perByte = 32;
+    return textSize > (SIZE_MAX - base) / perByte ? SIZE_MAX : base + perByte * textSize;
+}
+
+void GumboMemory::Take(std::size_t bytes) {
+    if (bytes > budget_ - taken_)
+        throw ParseBudgetPassed();
+    taken_ += bytes;
+}
+
 std::size_t GumboMemory::KeptOnThisThread() {
     return kept.count * chunkSize;
 }
@@ -94,6 +111,7 @@ void* GumboMemory::AllocateSmall(std::size_t slots) {
     }
     const std::size_t bytes = (slots + 1) * slot;
     if (left_ < bytes) {
+        Take(chunkSize);
         chunks_.reserve(chunks_.size() + 1);
         next_ = static_cast<char*>(NewChunk());
         chunks_.push_back(next_);
@@ -107,6 +125,7 @@ void* GumboMemory::AllocateSmall(std::size_t slots) {
 }
 
 void* GumboMemory::AllocateLarge(std::size_t size) {
+    Take(size);
     auto* block = static_cast<Large*>(Checked(std::malloc(sizeof(Large) + size)));
     block->previous = lastLarge_;
     block->next = nullptr;

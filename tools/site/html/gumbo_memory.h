@@ -17,14 +17,30 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <vector>
+
+// Thrown by an allocation that would take a parse past its budget (GumboMemory::BudgetFor):
+// the parse is abandoned, its memory going with its GumboMemory, and the page is reported.
+// gumbo then unwinds without cleaning anything up, which it needs none of: every byte it holds
+// is this object's.
+class ParseBudgetPassed : public std::exception {
+public:
+    const char* what() const noexcept override;
+};
 
 class GumboMemory {
 public:
     static constexpr std::size_t chunkSize = std::size_t(1) << 20;
     static constexpr std::size_t keptAtMost = 4 * chunkSize;
 
-    GumboMemory() = default;
+    // The most a parse of `textSize` bytes may take: ample for any page as authors write it
+    // (gumbo's tree takes 10 to 15 bytes per byte of the densest markup), while the tree
+    // builder's own blow-ups (formatting elements reopened in every paragraph, thousands deep)
+    // take the square of the page's size.
+    static std::size_t BudgetFor(std::size_t textSize);
+
+    explicit GumboMemory(std::size_t budget = SIZE_MAX) : budget_(budget) {}
     GumboMemory(const GumboMemory&) = delete;
     GumboMemory& operator=(const GumboMemory&) = delete;
     ~GumboMemory();
@@ -51,6 +67,8 @@ private:
     static void Release(void* self, void* pointer);
     void* AllocateSmall(std::size_t slots);
     void* AllocateLarge(std::size_t size);
+    // Counts `bytes` more against the budget; throws ParseBudgetPassed past it.
+    void Take(std::size_t bytes);
 
     std::vector<void*> chunks_;
     char* next_ = nullptr; // the free rest of the last chunk
@@ -58,4 +76,6 @@ private:
     // Released small blocks by their size in slots, each holding the next in its first word.
     std::array<void*, largestSmall + 1> released_{};
     Large* lastLarge_ = nullptr;
+    std::size_t budget_;
+    std::size_t taken_ = 0; // chunks and large blocks
 };

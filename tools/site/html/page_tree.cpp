@@ -106,7 +106,7 @@ PageTree::PageTree(std::string_view html) : text_(html) {
 }
 
 void PageTree::Parse() {
-    memory_ = std::make_unique<GumboMemory>();
+    memory_ = std::make_unique<GumboMemory>(GumboMemory::BudgetFor(text_.size()));
     const GumboOptions options = memory_->Options();
     output_ = gumbo_parse_with_options(&options, text_.data(), text_.size());
 }

@@ -1,5 +1,6 @@
 #include "site/html/parsed_page.h"
 
+#include "site/html/gumbo_memory.h"
 #include "site/html/mail_link_scan.h"
 
 #include <algorithm>
@@ -29,7 +30,14 @@ bool ScanAs(const Encoding& encoding, ParsedPage& page, std::string& reason, boo
         return false;
     }
     if (parse)
-        page.scan = ScanPage(text);
+        try {
+            page.scan = ScanPage(text);
+        } catch (const ParseBudgetPassed& passed) {
+            page.bound = {0, passed.what()};
+            page.boundLine = 0;
+            reason = page.bound.reason;
+            return false;
+        }
     return true;
 }
 

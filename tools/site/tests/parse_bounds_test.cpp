@@ -1,3 +1,5 @@
+#include "site/find/address_finders.h"
+#include "site/html/gumbo_memory.h"
 #include "site/html/parse_bounds.h"
 #include "site/html/parsed_page.h"
 #include "site/rewrite/rewrite_page.h"
@@ -23,6 +25,17 @@ std::string Attributes(std::size_t count) {
 const std::string link = "<a href=\"mailto:me@x.org\">me</a>";
 const std::string deep = "nested deeper than 512 elements";
 const std::string crowded = "more than 256 attributes on one tag";
+const std::string reopened = "the parser's tree would take the square of the page's size "
+                             "(formatting elements reopened over and over)";
+
+// Paragraphs each opening one more formatting element, none closed: a tree builder reopens all
+// of them in every paragraph.
+std::string FormattingReopened(std::size_t paragraphs) {
+    std::string out;
+    for (std::size_t i = 0; i < paragraphs; ++i)
+        out += "<p><b class=c" + std::to_string(i) + ">x\n";
+    return out;
+}
 
 // Markup as authors write it, end tags left out where the tree builder implies them, SVG of
 // self-closed elements, formatting that paragraphs reopen: however long, never too deep.
@@ -114,6 +127,10 @@ TEST(ParseBounds, RewriteLeavesAPageBeyondThemWholeWithItsLine) {
         {"<p>\n<a href=\"mailto:me@x.org\"" + Attributes(256) + ">me</a>", crowded, 2, 0},
         {Repeated(link + "\n", 3000), "", 0, 3000},
         {Repeated("<a href=mailto:a@x.org><b>x</a>\n", 600), deep, 512, 0},
+        // Each paragraph reopens every formatting element before it: nodes by the square of
+        // the page's size, a few hundred thousand here, that no nesting estimate sees.
+        {FormattingReopened(3000) + link, reopened, 0, 0},
+        {FormattingReopened(100) + link, "", 0, 1},
     };
     for (const auto& [page, reason, line, rewritten] : cases) {
         for (const LinkStyle style : {LinkStyle::Classic, LinkStyle::Modern}) {
@@ -129,6 +146,30 @@ TEST(ParseBounds, RewriteLeavesAPageBeyondThemWholeWithItsLine) {
     // Nothing to hide on it: no reading needed, nothing to report.
     EXPECT_EQ(RewritePage(Repeated("<div>", 600), {}).unreadable, "");
     EXPECT_EQ(RewritePageWithAllTrees(Repeated("<div>", 600), {}).unreadable, "");
+}
+
+TEST(ParseBounds, AParseThatWouldPassItsMemoryBudgetIsGivenUp) {
+    GumboMemory memory(GumboMemory::chunkSize / 2);
+    const GumboOptions options = memory.Options();
+    const std::string page = Repeated("<p>x</p>", 100000);
+    EXPECT_THROW(gumbo_parse_with_options(&options, page.data(), page.size()), ParseBudgetPassed);
+    // A page as authors write it, of the same size, stays far within its own.
+    GumboMemory ample(GumboMemory::BudgetFor(page.size()));
+    const GumboOptions within = ample.Options();
+    EXPECT_NE(gumbo_parse_with_options(&within, page.data(), page.size()), nullptr);
+}
+
+TEST(ParseBounds, CheckSaysWhenTheDocumentTextWasNotRead) {
+    PageText text;
+    std::string reason;
+    const std::string page = FormattingReopened(3000) + link;
+    ASSERT_TRUE(PageTextAsUtf8(page, text, reason)) << reason;
+    try {
+        FindStatically(text.text, std::move(text.tree), true);
+        ADD_FAILURE() << "the document's text was read whole";
+    } catch (const ParseBudgetPassed& passed) {
+        EXPECT_EQ(passed.what(), reopened);
+    }
 }
 
 TEST(ParseBounds, CheckGetsTheTextOfAPageBeyondThemAndWhy) {
