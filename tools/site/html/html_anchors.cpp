@@ -5,6 +5,7 @@
 #include "site/html/gumbo_memory.h"
 #include "site/html/page_charset.h"
 #include "site/html/page_tree.h"
+#include "text/ascii.h"
 
 #include <algorithm>
 #include <cstring>
@@ -437,23 +438,36 @@ std::size_t AnchorHolding(const std::vector<Anchor>& anchors, const std::vector<
                                                                         : anchors.size();
 }
 
-// The `</a>` end tags in the page that no node accounts for: those the parser passed over.
-std::vector<std::size_t> PassedOverEndTags(std::string_view html, std::vector<SourceRange> tokens) {
+// The `<a` start tags (`opening`) or `</a>` end tags in the page that no node accounts for:
+// those the parser dropped or passed over.
+std::vector<std::size_t> UnaccountedTags(std::string_view html, std::vector<SourceRange> tokens,
+                                         bool opening) {
     std::sort(tokens.begin(), tokens.end(),
               [](const SourceRange& x, const SourceRange& y) { return x.begin < y.begin; });
-    std::vector<std::size_t> passedOver;
+    const std::string_view mark = opening ? "<" : "</";
+    std::vector<std::size_t> unaccounted;
     std::size_t next = 0;
     std::size_t coveredTo = 0;
-    for (std::size_t at = html.find("</"); at != std::string_view::npos;
-         at = html.find("</", at + 2)) {
-        if (at + 3 >= html.size() || (html[at + 2] | 0x20) != 'a' || !IsTagEnd(html[at + 3]))
+    for (std::size_t at = html.find(mark); at != std::string_view::npos;
+         at = html.find(mark, at + mark.size())) {
+        const std::size_t name = at + mark.size();
+        if (name + 1 >= html.size() || (html[name] | 0x20) != 'a' || !IsTagEnd(html[name + 1]))
             continue;
         for (; next < tokens.size() && tokens[next].begin <= at; ++next)
             coveredTo = std::max(coveredTo, tokens[next].end);
         if (at >= coveredTo)
-            passedOver.push_back(at);
+            unaccounted.push_back(at);
     }
-    return passedOver;
+    return unaccounted;
+}
+
+// Whether the start tag at `at` may name a mail target: `mailto` in it, in any letter case, or
+// a character reference that may spell it.
+bool MayNameMailTarget(std::string_view html, std::size_t at) {
+    const std::size_t end = html.find('>', at);
+    const std::string tag =
+        Lowercase(html.substr(at, end == std::string_view::npos ? end : end - at));
+    return tag.find("mailto") != std::string::npos || tag.find('&') != std::string::npos;
 }
 
 // Marks what the parser repaired beyond one anchor's own tags (a copy of an anchor that the
@@ -504,7 +518,7 @@ void MarkRepairs(std::string_view html, TreeWalk& walk) {
     }
     for (std::size_t offset : walk.rootAttributes)
         mark(AnchorHolding(anchors, order, offset), AnchorRepair::MarkupEscapes);
-    for (std::size_t offset : PassedOverEndTags(html, std::move(walk.tokens)))
+    for (std::size_t offset : UnaccountedTags(html, walk.tokens, false))
         mark(AnchorHolding(anchors, order, offset), AnchorRepair::PassedOverEndTag);
     for (std::size_t i : order)
         if (anchors[i].element.end > walk.foreignBreak)
@@ -534,6 +548,9 @@ PageScan ScanPage(std::string_view html) {
     TreeWalk walk;
     Walk(tree->Text(), tree->Document(), walk);
     MarkRepairs(tree->Text(), walk);
+    for (std::size_t offset : UnaccountedTags(tree->Text(), std::move(walk.tokens), true))
+        if (MayNameMailTarget(tree->Text(), offset))
+            scan.droppedMailTags.push_back(offset);
     // Read from the tree a browser with script builds: a `<meta>` inside `<noscript>` is text.
     scan.metaEncoding = walk.metaEncoding;
     scan.metaTag = walk.metaTag;

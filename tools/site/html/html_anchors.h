@@ -75,6 +75,9 @@ struct PageScan {
     // browser changes to it while its choice is tentative. Null when none does.
     const Encoding* metaEncoding = nullptr;
     SourceRange metaTag; // that `<meta>` tag as written
+    // Where an `<a` start tag that may name a mail target stands which the parser dropped (in
+    // `<select>`, where today's browsers keep it as a link): reported, since no anchor shows it.
+    std::vector<std::size_t> droppedMailTags;
 };
 
 // Parses `html` (read as UTF-8; bytes that are not stay where they are) without a byte-order

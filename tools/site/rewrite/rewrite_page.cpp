@@ -1,14 +1,14 @@
 #include "site/rewrite/rewrite_page.h"
 #include "site/html/parsed_page.h"
 
-#include "site/html/html_anchors.h"
-#include "site/rewrite/link_code_reading.h"
 #include "linkcode/linkcode.h"
 #include "linkcode/modern.h"
+#include "site/html/html_anchors.h"
 #include "site/html/mail_link_scan.h"
 #include "site/html/page_charset.h"
 #include "site/html/page_tree.h"
 #include "site/html/parse_bounds.h"
+#include "site/rewrite/link_code_reading.h"
 #include "site/rewrite/splice.h"
 #include "text/url.h"
 
@@ -327,6 +327,20 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
     if (!result.unreadable.empty())
         return result;
 
+    // Browsers may keep as links what the parser dropped; no element of the tree shows them.
+    const std::string_view parsed = page.Parsed();
+    unsigned line = 1;
+    std::size_t counted = 0;
+    for (const std::size_t offset : page.scan.droppedMailTags) {
+        line += static_cast<unsigned>(
+            std::count(parsed.begin() + static_cast<std::ptrdiff_t>(counted),
+                       parsed.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+        counted = offset;
+        result.leftAlone.push_back(
+            {line,
+             "the parser dropped this anchor, which a browser may keep as a link (in <select>)"});
+    }
+
     std::vector<Candidate> candidates;
     for (const Anchor& anchor : page.scan.anchors) {
         if (!anchor.href)
@@ -371,6 +385,9 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
             result.leftAlone.push_back({anchor.line, error.what()});
         }
     }
+    // The dropped anchors among the others, in the page's order.
+    std::stable_sort(result.leftAlone.begin(), result.leftAlone.end(),
+                     [](const LeftAlone& a, const LeftAlone& b) { return a.line < b.line; });
     if (candidates.empty())
         return result;
     // A page whose encoding a browser would decide otherwise with all the link code in is left

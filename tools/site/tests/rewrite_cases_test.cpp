@@ -46,6 +46,8 @@ TEST_P(RewriteCase, RewrittenOrLeftWithTheReason) {
 }
 
 constexpr const char* changesThePage = "the link code would change the page around it";
+constexpr const char* droppedInSelect =
+    "the parser dropped this anchor, which a browser may keep as a link (in <select>)";
 
 // Where the parser decides the anchor's extent otherwise than from its `<a` to its `</a>`.
 INSTANTIATE_TEST_SUITE_P(
@@ -169,7 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
              "inside <template>"},
         Case{"ImageMapArea",
              "<map name=m>\n<area shape=rect coords=0,0,9,9 href=\" mailto:a@x.org\"></map>",
-             "an image map's <area>", 2}));
+             "an image map's <area>", 2},
+        // The parser drops an anchor in a <select>; today's browsers keep it as a link.
+        Case{"DroppedInSelect", "<select><option>o\n<a href=\"mailto:a@x.org\">y</a></select>",
+             droppedInSelect, 2},
+        Case{"DroppedInSelectByReference",
+             "<select>\n\n<A HREF=\"&#109;ailto:a@x.org\">y</A></select>", droppedInSelect, 3},
+        Case{"DroppedInSelectModern", "<select><a href=mailto:a@x.org>y</a></select>",
+             droppedInSelect, 1, LinkStyle::Modern}));
 
 // Targets a browser follows as mailto: however they are written.
 INSTANTIATE_TEST_SUITE_P(
