@@ -21,7 +21,7 @@ stop_session() {
         kill "$(cat "$state/xvfb.pid")" 2>/dev/null || true
         rm -f "$state/xvfb.pid"
     fi
-    rm -f "$state/display"
+    rm -f "$state/display" "$state/display.number"
 }
 
 start_display() {
@@ -29,19 +29,20 @@ start_display() {
         echo "$DISPLAY" >"$state/display"
         return
     fi
-    number=91
-    while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do
-        number=$((number + 1))
-    done
-    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 </dev/null &
+    # Xvfb picks a free display itself and writes its number once it serves it: two sessions
+    # starting at once (builds side by side) never share a display, whose windows would cover
+    # each other's in the tests that read the screen.
+    rm -f "$state/display.number"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$state/display.number" \
+        >/dev/null 2>&1 </dev/null &
     echo $! >"$state/xvfb.pid"
     tries=0
-    until [ -e "/tmp/.X11-unix/X$number" ]; do
+    until [ -s "$state/display.number" ]; do
         tries=$((tries + 1))
         [ "$tries" -lt 100 ] || { echo "Xvfb did not start" >&2; exit 1; }
         sleep 0.1
     done
-    echo ":$number" >"$state/display"
+    echo ":$(head -n 1 "$state/display.number")" >"$state/display"
 }
 
 # Settings that make windows behave without a window manager and crashes end the process.
