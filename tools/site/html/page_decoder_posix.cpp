@@ -26,13 +26,14 @@ bool Convert(const char* to, const char* from, std::string_view bytes, std::stri
     for (;;) {
         char* out = chunk.data();
         std::size_t room = chunk.size();
-        const std::size_t done = left > 0
-                                     ? iconv(converter, const_cast<char**>(&in), &left, &out, &room)
-                                     : iconv(converter, nullptr, nullptr, &out, &room);
+        const bool flushing = left == 0;
+        const std::size_t done =
+            flushing ? iconv(converter, nullptr, nullptr, &out, &room)
+                     : iconv(converter, const_cast<char**>(&in), &left, &out, &room);
         const int error = errno;
         text.append(chunk.data(), static_cast<std::size_t>(out - chunk.data()));
         if (done != static_cast<std::size_t>(-1)) {
-            if (left == 0 && out == chunk.data())
+            if (flushing && out == chunk.data())
                 break;
             continue;
         }
