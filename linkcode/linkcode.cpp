@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 
 namespace {
 
@@ -76,11 +77,50 @@ template <Escape escape> std::string_view Written(std::string_view character) {
     return escaped.empty() ? character : escaped;
 }
 
+// A character beyond ASCII written in ASCII: a numeric reference in the attribute, script
+// escapes of its UTF-16 code units in the script strings.
+template <Escape escape> void AppendBeyondAscii(std::string& line, char32_t code) {
+    if constexpr (escape == AttributeEscape) {
+        AppendNumericReference(line, code);
+    } else {
+        const auto unit = [&](std::uint32_t value) {
+            line += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                line += "0123456789ABCDEF"[(value >> shift) & 0xF];
+        };
+        if (code < 0x10000) {
+            unit(code);
+        } else {
+            unit(0xD800 + ((code - 0x10000) >> 10));
+            unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+        }
+    }
+}
+
+// `character` as it stands in its place for `unit`.
+template <Escape escape>
+void AppendWritten(std::string& line, std::string_view character, ItemUnit unit) {
+    if (unit == ItemUnit::AsciiEscapes && character.size() > 1)
+        AppendBeyondAscii<escape>(line, Utf8CodePoint(character));
+    else
+        line += Written<escape>(character);
+}
+
+template <Escape escape> std::size_t WrittenSize(std::string_view character, ItemUnit unit) {
+    if (unit != ItemUnit::AsciiEscapes || character.size() == 1)
+        return Written<escape>(character).size();
+    std::string written;
+    AppendBeyondAscii<escape>(written, Utf8CodePoint(character));
+    return written.size();
+}
+
 // Calls `each` with the characters of `text` as items of `unit`, in order: single bytes, or
 // whole well-formed UTF-8 sequences with every other byte on its own.
 template <typename Each> void ForEachCharacter(std::string_view text, ItemUnit unit, Each each) {
     while (!text.empty()) {
         const std::size_t sequence = unit == ItemUnit::Byte ? 1 : Utf8SequenceLength(text);
+        if (sequence == 0 && unit == ItemUnit::AsciiEscapes)
+            throw std::invalid_argument("link code in ASCII needs UTF-8 text");
         const std::size_t length = sequence == 0 ? 1 : sequence;
         each(text.substr(0, length));
         text.remove_prefix(length);
@@ -95,7 +135,7 @@ template <Escape escape> TextMeasure<std::size_t> Measure(std::string_view text,
     std::uint64_t growth = 0;
     ForEachCharacter(text, unit, [&](std::string_view character) {
         ++characters;
-        growth += Written<escape>(character).size() - character.size();
+        growth += WrittenSize<escape>(character, unit) - character.size();
     });
     return {text.size(), characters, CheckedSize<std::size_t>(growth)};
 }
@@ -108,14 +148,21 @@ template <Escape escape> void AppendItems(std::string& line, std::string_view te
             line += ',';
         first = false;
         line += '\'';
-        line += Written<escape>(character);
+        AppendWritten<escape>(line, character, unit);
         line += '\'';
     });
 }
 
-template <Escape escape> void AppendEscaped(std::string& line, std::string_view text) {
-    ForEachCharacter(text, ItemUnit::Byte,
-                     [&](std::string_view character) { line += Written<escape>(character); });
+// Text that is no array: byte by byte, but for the line in ASCII.
+ItemUnit Unescaped(ItemUnit unit) {
+    return unit == ItemUnit::AsciiEscapes ? unit : ItemUnit::Byte;
+}
+
+template <Escape escape>
+void AppendEscaped(std::string& line, std::string_view text, ItemUnit unit) {
+    ForEachCharacter(text, Unescaped(unit), [&](std::string_view character) {
+        AppendWritten<escape>(line, character, unit);
+    });
 }
 
 // An empty string with room for `size` bytes, the size checked before anything is allocated.
@@ -143,12 +190,12 @@ std::string BuildLinkCode(std::string_view realAddress, std::string_view fakeAdd
 
     std::string line = WithRoomFor(LineSize(
         fixedPiecesSize, Measure<ScriptInAttributeEscape>(real, unit),
-        Measure<AttributeEscape>(fake, ItemUnit::Byte), Measure<ScriptEscape>(text, unit)));
+        Measure<AttributeEscape>(fake, Unescaped(unit)), Measure<ScriptEscape>(text, unit)));
     line += pieceOpenAnchor;
     AppendItems<ScriptInAttributeEscape>(line, real, unit);
     line += pieceMouseOverScript;
     line += pieceHrefOpen;
-    AppendEscaped<AttributeEscape>(line, fake);
+    AppendEscaped<AttributeEscape>(line, fake, unit);
     line += pieceHrefCloseScriptOpen;
     AppendItems<ScriptEscape>(line, text, unit);
     line += pieceArrayClose;

@@ -17,8 +17,12 @@
 // ' as \', \ as \\, line feed as \n, carriage return as \r and the zero byte as \x00.
 // How a text's characters become array items. With ItemUnit::Utf8Character each well-formed UTF-8
 // sequence is one item ('é'); a byte that does not start one is an item of its own, as with
-// ItemUnit::Byte.
-enum class ItemUnit { Byte, Utf8Character };
+// ItemUnit::Byte. ItemUnit::AsciiEscapes takes UTF-8 text and writes the line in ASCII alone,
+// which means the same in every encoding whose ASCII bytes are ASCII: each character beyond
+// ASCII is one item written as script escapes ('\u00E9', a surrogate pair beyond U+FFFF), and
+// as a numeric character reference in the decoy (&#233;). It throws std::invalid_argument for
+// text that is not UTF-8.
+enum class ItemUnit { Byte, Utf8Character, AsciiEscapes };
 
 std::string CharArrayItems(std::string_view text, ItemUnit unit = ItemUnit::Byte);
 

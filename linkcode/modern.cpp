@@ -5,6 +5,7 @@
 
 #include "text/hex.h"
 #include "text/html_escape.h"
+#include "text/utf8.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -50,13 +51,19 @@ std::string Encoded(std::string_view text, std::uint32_t key) {
 
 // Control characters cannot stand in XML even as references; in a target they are
 // percent-encoded, as a browser encodes them itself.
-void AppendTarget(std::string& out, std::string_view target) {
-    for (char c : target) {
+void AppendTarget(std::string& out, std::string_view target, bool asciiOnly) {
+    for (std::size_t at = 0; at < target.size(); ++at) {
+        const char c = target[at];
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
+        if (byte < 0x20 || byte == 0x7F) {
             AppendPercentEncodedByte(out, byte);
-        else
+        } else if (asciiOnly && byte >= 0x80) {
+            const std::size_t length = Utf8SequenceLength(target.substr(at));
+            AppendNumericReference(out, Utf8CodePoint(target.substr(at, length)));
+            at += length - 1;
+        } else {
             AppendMarkupEscaped(out, std::string_view(&c, 1));
+        }
     }
 }
 
@@ -173,7 +180,7 @@ std::string BuildModernLinkCode(const ModernLink& link) {
     const std::string_view text = TrimmedText(link.linkText);
 
     std::string element = "<a href=\"";
-    AppendTarget(element, fake);
+    AppendTarget(element, fake, link.asciiOnly);
     element += "\" ";
     element += targetAttribute;
     element += "=\"";
@@ -195,6 +202,8 @@ std::string BuildModernLinkCode(const ModernLink& link) {
     element += '>';
     if (link.content)
         element += *link.content;
+    else if (link.asciiOnly)
+        AppendMarkupEscapedAscii(element, Fallback(link, real, text));
     else
         AppendMarkupEscaped(element, Fallback(link, real, text));
     element += "</a>";

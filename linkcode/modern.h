@@ -18,6 +18,10 @@ struct ModernLink {
     std::optional<std::string_view> content =
         std::nullopt; // markup kept as written in place of the link
                       // text and the fallback (images, line breaks)
+    // Every character beyond ASCII that the element writes itself (of the decoy and the
+    // fallback) as a numeric reference, so that it means the same in every encoding whose ASCII
+    // bytes are ASCII; the attribute text and the content are placed as given.
+    bool asciiOnly = false;
 };
 
 // What the fallback shows in place of each e-mail address of the link text.

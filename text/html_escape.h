@@ -25,3 +25,10 @@ constexpr std::string_view MarkupReference(char c) {
 
 // Appends `text` with each markup character as its reference.
 void AppendMarkupEscaped(std::string& out, std::string_view text);
+
+// Appends the decimal character reference of a code point: &#233;.
+void AppendNumericReference(std::string& out, char32_t code);
+
+// Appends UTF-8 `text` in ASCII alone: each markup character as its reference, each character
+// beyond ASCII as its numeric reference, and every byte that starts no UTF-8 character as it is.
+void AppendMarkupEscapedAscii(std::string& out, std::string_view text);

@@ -153,6 +153,17 @@ TEST(BuildLinkCode, Utf8CharactersStayWholeInBothArrays) {
               Line("'ü','&quot;','&lt;','\\'','\xc3'", "ü&quot;", "'t'"));
 }
 
+// For pages in any ASCII-compatible encoding: every byte of the line is ASCII, each character
+// beyond it one item of script escapes (a pair beyond U+FFFF) or a reference in the decoy.
+TEST(BuildLinkCode, AsciiEscapesWriteEveryOtherCharacterInAscii) {
+    EXPECT_EQ(BuildLinkCode(" jürgen@例え.jp ", "ü@x\"", "Café 😀'", ItemUnit::AsciiEscapes),
+              Line("'j','\\u00FC','r','g','e','n','@','\\u4F8B','\\u3048','.','j','p'",
+                   "&#252;@x&quot;", "'C','a','f','\\u00E9',' ','\\uD83D\\uDE00','\\''"));
+    EXPECT_EQ(BuildLinkCode("a@x", "f", "t", ItemUnit::AsciiEscapes),
+              BuildLinkCode("a@x", "f", "t", ItemUnit::Utf8Character));
+    EXPECT_THROW(BuildLinkCode("a\xFF@x", "f", "t", ItemUnit::AsciiEscapes), std::invalid_argument);
+}
+
 TEST(BuildLinkCode, ByteUnitIsTheDefault) {
     EXPECT_EQ(BuildLinkCode("é@x", "f", "ü", ItemUnit::Byte), BuildLinkCode("é@x", "f", "ü"));
     EXPECT_EQ(BuildLinkCode("é@x", "f", "ü"), Line("'\xc3','\xa9','@','x'", "f", "'\xc3','\xbc'"));

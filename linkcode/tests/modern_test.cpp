@@ -159,6 +159,22 @@ TEST(ModernLink, ContentStandsAsWrittenWithoutEncodedText) {
     EXPECT_EQ(Decoded(match[1]), "a@x?subject=s");
 }
 
+// Only what the element writes itself turns into references; what it is given stands as given.
+TEST(ModernLink, AsciiOnlyWritesTheDecoyAndFallbackInAscii) {
+    ModernLink link{"иван@пример.рф", "ложь@x",       "Пишите: иван@пример.рф",
+                    std::nullopt,     " title=\"é\"", std::nullopt};
+    link.asciiOnly = true;
+    const std::string element = BuildModernLinkCode(link);
+    static const std::regex shape("<a href=\"&#1083;&#1086;&#1078;&#1100;@x\" "
+                                  "data-mirevox=\"([0-9a-f]*)\" data-mirevox-text=\"([0-9a-f]*)\" "
+                                  "title=\"é\">&#1055;&#1080;&#1096;&#1080;&#1090;&#1077;: "
+                                  "\\(e-mail address hidden\\)</a>");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(element, match, shape)) << element;
+    EXPECT_EQ(Decoded(match[1]), "иван@пример.рф");
+    EXPECT_EQ(Decoded(match[2]), "Пишите: иван@пример.рф");
+}
+
 struct BadLink {
     ModernLink link;
     std::string message;

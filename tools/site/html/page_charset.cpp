@@ -1,6 +1,6 @@
 #include "site/html/page_charset.h"
 
-#include "site/html/page_decoder.h"
+#include "site/html/decoded_text.h"
 #include "text/windows1252.h"
 
 #include "text/ascii.h"
@@ -109,10 +109,6 @@ const Encoding& Named(std::string_view name) {
         if (entry.encoding.name == name)
             return entry.encoding;
     throw std::logic_error("no encoding named " + std::string(name));
-}
-
-bool IsUtf16(const Encoding* encoding) {
-    return encoding == &Named("UTF-16LE") || encoding == &Named("UTF-16BE");
 }
 
 // ASCII whitespace as the HTML standard counts it.
@@ -295,6 +291,10 @@ const Encoding* Prescan::Run() {
 
 } // namespace
 
+bool IsUtf16(const Encoding* encoding) {
+    return encoding == &Named("UTF-16LE") || encoding == &Named("UTF-16BE");
+}
+
 const Encoding& Utf8Encoding() {
     return Named("UTF-8");
 }
@@ -411,21 +411,11 @@ bool DecodeAsUtf8(std::string_view bytes, const Encoding& encoding, std::string&
         text = Utf8View(bytes).Text();
         return true;
     }
-    if (&encoding == &Named("x-user-defined")) {
-        text.clear();
-        for (const char byte : bytes)
-            AppendUtf8(static_cast<unsigned char>(byte) < 0x80
-                           ? static_cast<unsigned char>(byte)
-                           : 0xF780 + static_cast<unsigned char>(byte) - 0x80,
-                       text);
-        return true;
-    }
-    if (encoding.iconvName == nullptr) {
-        reason = "browsers read a page in the " + std::string(encoding.name) +
-                 " encoding as one replacement character";
+    DecodedText decoded;
+    if (!DecodeMapped(bytes, encoding, decoded, reason))
         return false;
-    }
-    return DecodeWithSystem(bytes, encoding, text, reason);
+    text = decoded.Text();
+    return true;
 }
 
 Utf8View::Utf8View(std::string_view windows1252) {

@@ -18,6 +18,7 @@ struct Encoding {
 
 const Encoding& Utf8Encoding();
 const Encoding& Windows1252Encoding();
+bool IsUtf16(const Encoding* encoding);
 
 // The Encoding Standard's "get an encoding": the encoding a label names (blanks around it and
 // letter case ignored), or null for a label browsers do not know.

@@ -11,3 +11,6 @@
 // `reason` when the system has no converter for it.
 bool DecodeWithSystem(std::string_view bytes, const Encoding& encoding, std::string& text,
                       std::string& reason);
+
+// UTF-8 `text` as the bytes of `encoding` in `bytes`; false where a character has none there.
+bool EncodeWithSystem(std::string_view text, const Encoding& encoding, std::string& bytes);

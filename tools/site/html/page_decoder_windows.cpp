@@ -38,6 +38,13 @@ std::wstring FromUtf16(std::string_view bytes, bool bigEndian) {
     return wide;
 }
 
+UINT CodePageOf(const Encoding& encoding) {
+    for (const auto& [name, page] : codePages)
+        if (name == encoding.name)
+            return page;
+    return 0;
+}
+
 } // namespace
 
 bool DecodeWithSystem(std::string_view bytes, const Encoding& encoding, std::string& text,
@@ -46,10 +53,7 @@ bool DecodeWithSystem(std::string_view bytes, const Encoding& encoding, std::str
     if (encoding.name == "UTF-16LE" || encoding.name == "UTF-16BE") {
         wide = FromUtf16(bytes, encoding.name == "UTF-16BE");
     } else {
-        UINT codePage = 0;
-        for (const auto& [name, page] : codePages)
-            if (name == encoding.name)
-                codePage = page;
+        const UINT codePage = CodePageOf(encoding);
         const int size = codePage == 0 || bytes.empty()
                              ? 0
                              : MultiByteToWideChar(codePage, 0, bytes.data(),
@@ -65,4 +69,31 @@ bool DecodeWithSystem(std::string_view bytes, const Encoding& encoding, std::str
     // A lone surrogate becomes U+FFFD here, as browsers decode it.
     text = Utf8OfUtf16({reinterpret_cast<const char16_t*>(wide.data()), wide.size()});
     return true;
+}
+
+bool EncodeWithSystem(std::string_view text, const Encoding& encoding, std::string& bytes) {
+    const UINT codePage = CodePageOf(encoding);
+    bytes.clear();
+    if (codePage == 0 || text.empty())
+        return codePage != 0;
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                           static_cast<int>(text.size()), nullptr, 0);
+    if (length <= 0)
+        return false;
+    std::wstring units(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), units.data(),
+                        length);
+    const wchar_t* wide = units.data();
+    // gb18030 holds every character, and its code page takes neither flags nor the question.
+    const bool asks = codePage != 54936;
+    BOOL defaulted = FALSE;
+    const DWORD flags = asks ? WC_NO_BEST_FIT_CHARS : 0;
+    const int size = WideCharToMultiByte(codePage, flags, wide, length, nullptr, 0, nullptr,
+                                         asks ? &defaulted : nullptr);
+    if (size <= 0 || defaulted)
+        return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    WideCharToMultiByte(codePage, flags, wide, length, bytes.data(), size, nullptr,
+                        asks ? &defaulted : nullptr);
+    return !defaulted;
 }

@@ -9,18 +9,27 @@ bool ReadAsItself(const Encoding* encoding) {
     return encoding == &Utf8Encoding() || encoding == &Windows1252Encoding();
 }
 
+bool AsciiCompatible(const Encoding* encoding) {
+    return encoding != nullptr && !IsUtf16(encoding) && encoding->name != "replacement" &&
+           encoding->name != "ISO-2022-JP";
+}
+
+bool Rewritten(const Encoding* encoding) {
+    return AsciiCompatible(encoding) || IsUtf16(encoding);
+}
+
 bool ScanAs(const Encoding& encoding, ParsedPage& page, std::string& reason, bool parse,
             bool bounded) {
     page.view.reset();
-    page.decoded.clear();
-    if (&encoding == &Windows1252Encoding())
+    page.decoded.reset();
+    if (&encoding == &Windows1252Encoding()) {
         page.view.emplace(page.bytes);
-    else if (&encoding != &Utf8Encoding() &&
-             !DecodeAsUtf8(page.bytes, encoding, page.decoded, reason))
+    } else if (&encoding != &Utf8Encoding() &&
+               !DecodeMapped(page.bytes, encoding, page.decoded.emplace(), reason)) {
+        page.decoded.reset();
         return false;
-    const std::string_view text = page.view                      ? page.view->Text()
-                                  : &encoding == &Utf8Encoding() ? page.bytes
-                                                                 : std::string_view(page.decoded);
+    }
+    const std::string_view text = page.Parsed();
     if (bounded)
         page.bound = ParseBoundPassed(text);
     if (!page.bound.reason.empty()) {

@@ -3,6 +3,7 @@
 // way from the text's offsets back to the page's own bytes.
 #pragma once
 
+#include "site/html/decoded_text.h"
 #include "site/html/html_anchors.h"
 #include "site/html/page_charset.h"
 #include "site/html/parse_bounds.h"
@@ -15,36 +16,52 @@
 
 class PageTree;
 
-// The encodings whose ASCII bytes are the ASCII characters they spell, and that are rewritten.
+// The encodings whose ASCII bytes are the ASCII characters they spell, and that are read
+// without a map from the text back to the bytes.
 bool ReadAsItself(const Encoding* encoding);
+
+// The encodings in which link code written in ASCII means what it means in ASCII, and a page's
+// bytes split into characters without a state carried along: every one but UTF-16, the
+// replacement encoding and ISO-2022-JP. Their bytes cannot make a tag or a `mailto` where their
+// ASCII bytes spell none.
+bool AsciiCompatible(const Encoding* encoding);
+
+// The encodings rewrite writes: those, and UTF-16 (after its byte-order mark).
+bool Rewritten(const Encoding* encoding);
 
 // The page as the parser reads it, and how its offsets lead back to the page's own bytes.
 struct ParsedPage {
     EncodingDecision decision;
-    std::string_view bytes;       // the page without its byte-order mark
-    std::size_t markLength = 0;   // offset of `bytes` in the file
-    std::optional<Utf8View> view; // the UTF-8 text parsed, for windows-1252 pages
-    std::string decoded;          // the UTF-8 text parsed, for pages in other encodings
-    ParseBound bound;             // passed: the page is not parsed
-    unsigned boundLine = 0;       // of the tag that passed it
+    std::string_view bytes;             // the page without its byte-order mark
+    std::size_t markLength = 0;         // offset of `bytes` in the file
+    std::optional<Utf8View> view;       // the UTF-8 text parsed, for windows-1252 pages
+    std::optional<DecodedText> decoded; // the UTF-8 text parsed, for pages in other encodings
+    ParseBound bound;                   // passed: the page is not parsed
+    unsigned boundLine = 0;             // of the tag that passed it
     PageScan scan;
 
-    bool Rewritable() const { return ReadAsItself(decision.encoding); }
+    bool Rewritable() const { return Rewritten(decision.encoding); }
     std::string_view Parsed() const {
         if (view)
             return view->Text();
-        return decision.encoding == &Utf8Encoding() ? bytes : std::string_view(decoded);
+        if (decoded)
+            return decoded->Text();
+        return bytes;
     }
     SourceRange InFile(SourceRange parsed) const {
         if (view)
             parsed = {view->OriginalOffset(parsed.begin), view->OriginalOffset(parsed.end)};
+        else if (decoded)
+            parsed = {decoded->OriginalOffset(parsed.begin), decoded->OriginalOffset(parsed.end)};
         return {parsed.begin + markLength, parsed.end + markLength};
     }
     std::size_t ParsedOffset(std::size_t inFile) const {
         inFile -= markLength;
-        if (!view)
-            return inFile;
-        return view->TextOffset(inFile);
+        if (view)
+            return view->TextOffset(inFile);
+        if (decoded)
+            return decoded->TextOffset(inFile);
+        return inFile;
     }
 };
 

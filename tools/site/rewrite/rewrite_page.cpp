@@ -60,13 +60,35 @@ std::string KeptAttributes(const ParsedPage& page, const Anchor& anchor) {
     return kept;
 }
 
+// The page's own bytes of a range of the parsed text.
+std::string_view FileBytes(const ParsedPage& page, SourceRange parsed) {
+    const SourceRange inFile = page.InFile(parsed);
+    return page.bytes.substr(inFile.begin - page.markLength, inFile.end - inFile.begin);
+}
+
+// The attributes kept from the anchor, each after one blank, in the page's own bytes: for pages
+// in encodings whose link code is written in ASCII, where nothing kept is written anew.
+std::string KeptBytes(const ParsedPage& page, const Anchor& anchor) {
+    std::string kept;
+    for (const AnchorAttribute& attribute : anchor.otherAttributes) {
+        kept += AsciiIn(" ", *page.decision.encoding);
+        kept += FileBytes(page, attribute.source);
+    }
+    return kept;
+}
+
 // Right after the tag name, so that an anchor without other attributes gives the classic line
 // byte for byte. The link text is the anchor's content as written: it stays HTML.
 std::string ClassicElement(const ParsedPage& page, const Anchor& anchor, std::string_view real,
                            std::string_view fake) {
-    const SourceRange content = page.InFile(anchor.content);
-    const std::string_view linkText =
-        page.bytes.substr(content.begin - page.markLength, content.end - content.begin);
+    const std::string_view linkText = FileBytes(page, anchor.content);
+    if (page.decoded) {
+        const Encoding& encoding = *page.decision.encoding;
+        const std::string line =
+            BuildLinkCode(real, fake, Slice(page.Parsed(), anchor.content), ItemUnit::AsciiEscapes);
+        return AsciiIn(line.substr(0, 2), encoding) + KeptBytes(page, anchor) +
+               AsciiIn(line.substr(2), encoding);
+    }
     std::string kept = KeptAttributes(page, anchor);
     std::string element;
     if (page.view) {
@@ -107,10 +129,14 @@ bool HoldsAddress(const ParsedPage& page, const Anchor& anchor, std::string_view
 // The modern element keeps the content as written when it holds no address: only the target
 // needs hiding. Content that does is shown as the text the visitor saw, which the element
 // can carry only when the content is text alone.
+// In pages whose link code is written in ASCII, the kept attributes and content are the page's
+// own bytes around what the element writes: its start tag up to the kept attributes holds no
+// `>` (its texts are escaped), and the content stands between that `>` and the end tag.
 std::string ModernElement(const ParsedPage& page, const Anchor& anchor, std::string_view real,
                           std::string_view fake) {
-    const std::string kept = KeptAttributes(page, anchor);
+    const std::string kept = page.decoded ? std::string() : KeptAttributes(page, anchor);
     ModernLink link{real, fake, anchor.text, std::nullopt, kept, std::nullopt};
+    link.asciiOnly = page.decoded.has_value();
     if (!HoldsAddress(page, anchor, real)) {
         link.linkText = {};
         link.content = Slice(page.Parsed(), anchor.content);
@@ -118,6 +144,15 @@ std::string ModernElement(const ParsedPage& page, const Anchor& anchor, std::str
         throw std::invalid_argument("an address in its content among markup");
     }
     const std::string element = BuildModernLinkCode(link);
+    if (page.decoded) {
+        const Encoding& encoding = *page.decision.encoding;
+        const std::size_t tagEnd = element.find('>');
+        std::string bytes = AsciiIn(element.substr(0, tagEnd), encoding) + KeptBytes(page, anchor);
+        if (!link.content)
+            return bytes + AsciiIn(element.substr(tagEnd), encoding);
+        return bytes + AsciiIn(">", encoding) + std::string(FileBytes(page, anchor.content)) +
+               AsciiIn("</a>", encoding);
+    }
     if (!page.view)
         return element;
     std::string bytes;
@@ -244,10 +279,12 @@ bool Fits(std::string_view bytes, const ParsedPage& page, const std::vector<Cand
 // replace the body): pages that may hold one are always parsed again.
 bool LeavesTreeAlone(const ParsedPage& page, const Candidate& candidate) {
     const std::string& replacement = candidate.replacement.text;
-    std::optional<Utf8View> decoded;
-    if (page.view)
-        decoded.emplace(replacement);
-    const std::string_view code = decoded ? std::string_view(decoded->Text()) : replacement;
+    std::string decoded;
+    std::string ignored;
+    if (page.view || page.decoded)
+        DecodeAsUtf8(replacement, *page.decision.encoding, decoded, ignored);
+    const std::string_view code =
+        page.view || page.decoded ? std::string_view(decoded) : std::string_view(replacement);
     const LinkCodeReading reading = ReadLinkCode(code);
     if (reading.content == LinkCodeContent::Unusual)
         return false;
@@ -302,7 +339,7 @@ std::vector<Candidate> Verified(std::string_view bytes, const ParsedPage& page,
 // nothing else makes it unreadable (its encoding is the one sniffed, as no `<meta>` can change
 // it, and rewritten; no `<noscript>` needs reading).
 bool NeedsNoTree(std::string_view file) {
-    return ReadAsItself(SniffEncoding(file).encoding) && !MayHoldTag(file, "meta") &&
+    return AsciiCompatible(SniffEncoding(file).encoding) && !MayHoldTag(file, "meta") &&
            !MayHoldTag(file, "noscript") && !MayHoldMailto(file);
 }
 
@@ -321,7 +358,8 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
     }
     if (result.unreadable.empty() && !page.Rewritable())
         result.unreadable = "in " + std::string(page.decision.encoding->name) +
-                            ": only UTF-8 and windows-1252 pages are rewritten";
+                            ", whose bytes mean what escapes before them say: link code cannot "
+                            "be spliced in soundly";
     if (result.unreadable.empty() && !page.scan.tree->Settled())
         result.unreadable = "<noscript> hidden in <noscript> too deeply to read as a browser does";
     if (!result.unreadable.empty())
@@ -372,6 +410,14 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
         reason = RealTarget(*address, options.style, real);
         if (reason) {
             result.leftAlone.push_back({anchor.line, reason});
+            continue;
+        }
+        if (page.decoded &&
+            !WritesBackAs(Slice(page.Parsed(), anchor.element), *page.decision.encoding,
+                          FileBytes(page, anchor.element))) {
+            result.leftAlone.push_back(
+                {anchor.line, "a character in it that this system cannot write back as the "
+                              "page's own bytes"});
             continue;
         }
         const SourceRange where = page.InFile(anchor.element);

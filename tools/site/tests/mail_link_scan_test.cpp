@@ -45,6 +45,7 @@ TEST(MailLinkScan, PagesWithoutMailLinksGetTheResultOfTheFullPath) {
     const std::string pages[] = {
         "<p>no links</p>",
         "<a href=\"&#109;ailto:ann@example.com\">Ann</a>",
+        "<meta charset=\"iso-2022-jp\"><p>a page in a stateful encoding</p>",
         "<meta charset=\"shift_jis\"><p>a page in another encoding</p>",
         std::string("\xFF\xFE<\0p\0>\0", 8),
         "<noscript><noscript><noscript><p>deep</p></noscript></noscript></noscript>",

@@ -20,6 +20,84 @@ std::string Filler(std::size_t size) {
     return "<!--" + std::string(size, 'x') + "-->";
 }
 
+// A character whose trail bytes look like ASCII (`\`, `@`, digits) before, in and after the
+// anchor: the link code replaces exactly the anchor's bytes, its kept attribute and, in the
+// modern style, its content are the page's own bytes, and the rest stays byte for byte.
+TEST(RewriteEncoding, MultiByteCharactersKeepOffsetsExact) {
+    const struct {
+        const char* label;
+        std::string character; // in the page's encoding
+        std::string utf8;
+    } cases[] = {
+        {"shift_jis", "\x95\x5C", "表"}, {"big5", "\xB3\x5C", "許"},
+        {"gbk", "\x81\x40", "丂"},       {"gb18030", "\x95\x34\xB2\x35", "𠮷"},
+        {"euc-kr", "\x81\x41", "갂"},    {"euc-jp", "\x8F\xB0\xA1", "丂"},
+        {"koi8-r", "\xC1", "а"},
+    };
+    for (const auto& c : cases) {
+        const std::string head = "<meta charset=" + std::string(c.label) + "><p>" + c.character;
+        const std::string tail = c.character + "</p>";
+        const std::string anchor = "<a title=\"" + c.character + "\" href=\"mailto:" + c.character +
+                                   "@x.org\">" + c.character + "</a>";
+        const PageRewrite classic = RewritePage(head + anchor + tail, Style(LinkStyle::Classic));
+        ASSERT_EQ(classic.rewritten, 1u) << c.label << classic.unreadable;
+        const std::string line =
+            BuildLinkCode(c.utf8 + "@x.org", "f@x.invalid", c.utf8, ItemUnit::AsciiEscapes);
+        EXPECT_EQ(classic.content,
+                  head + "<A title=\"" + c.character + "\"" + line.substr(2) + tail)
+            << c.label;
+        const PageRewrite modern = RewritePage(head + anchor + tail, Style(LinkStyle::Modern));
+        ASSERT_EQ(modern.rewritten, 1u) << c.label << modern.unreadable;
+        const std::string kept = " title=\"" + c.character + "\">" + c.character + "</a>";
+        EXPECT_EQ(modern.content.substr(0, head.size() + 9), head + "<a href=\"") << c.label;
+        EXPECT_EQ(modern.content.substr(modern.content.size() - kept.size() - tail.size()),
+                  kept + tail)
+            << c.label;
+    }
+}
+
+// A UTF-16 page is rewritten in UTF-16, after its byte-order mark.
+TEST(RewriteEncoding, Utf16PagesAreRewrittenInUtf16) {
+    const auto wide = [](std::string_view ascii, bool bigEndian) {
+        std::string out;
+        for (const char c : ascii)
+            out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return out;
+    };
+    for (const bool bigEndian : {false, true}) {
+        const std::string mark = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        const std::string text =
+            bigEndian ? std::string("\x00\xFC", 2) : std::string("\xFC\x00", 2);
+        const std::string page = mark + wide("<p>", bigEndian) + text +
+                                 wide("<a href=mailto:j@x.org>J", bigEndian) + text +
+                                 wide("</a>", bigEndian) + text;
+        const PageRewrite rewrite = RewritePage(page, Style(LinkStyle::Classic));
+        ASSERT_EQ(rewrite.rewritten, 1u) << rewrite.unreadable;
+        EXPECT_EQ(rewrite.content, mark + wide("<p>", bigEndian) + text +
+                                       wide(BuildLinkCode("j@x.org", "f@x.invalid", "J\u00FC",
+                                                          ItemUnit::AsciiEscapes),
+                                            bigEndian) +
+                                       text);
+    }
+}
+
+// Bytes that decode to no character where browsers read them again as ASCII keep the markup
+// after them; an anchor holding such bytes cannot be written back faithfully and stays.
+TEST(RewriteEncoding, IllFormedBytesKeepMarkupAndLeaveTheirAnchor) {
+    const std::string head = "<meta charset=shift_jis><p>\x81";
+    const PageRewrite before =
+        RewritePage(head + "<a href=mailto:a@x.org>a</a>", Style(LinkStyle::Classic));
+    ASSERT_EQ(before.rewritten, 1u) << before.unreadable;
+    EXPECT_EQ(before.content,
+              head + BuildLinkCode("a@x.org", "f@x.invalid", "a", ItemUnit::AsciiEscapes));
+    const PageRewrite inside =
+        RewritePage(head + "<a href=mailto:a@x.org>\xFF</a>", Style(LinkStyle::Modern));
+    EXPECT_EQ(inside.rewritten, 0u);
+    ASSERT_EQ(inside.leftAlone.size(), 1u);
+    EXPECT_EQ(inside.leftAlone[0].reason,
+              "a character in it that this system cannot write back as the page's own bytes");
+}
+
 // A declaration that the browser meets only while parsing is obeyed all the same: the page is
 // read, and rewritten, as windows-1252.
 TEST(RewriteEncoding, LateDeclarationIsObeyed) {

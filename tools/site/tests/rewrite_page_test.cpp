@@ -165,11 +165,10 @@ TEST(RewritePage, NoscriptsHiddenInEachOtherTooDeeplyLeaveThePageWhole) {
 }
 
 TEST(RewritePage, PagesItCannotReadAreLeftWhole) {
-    EXPECT_EQ(RewritePage(std::string("\xFF\xFE<\0a\0", 6), Classic()).unreadable,
-              "in UTF-16LE: only UTF-8 and windows-1252 pages are rewritten");
     const PageRewrite page =
-        RewritePage("<meta charset=shift_jis><a href=mailto:a@x.org>a</a>", Classic());
-    EXPECT_EQ(page.unreadable, "in Shift_JIS: only UTF-8 and windows-1252 pages are rewritten");
+        RewritePage("<meta charset=iso-2022-jp><a href=mailto:a@x.org>a</a>", Classic());
+    EXPECT_EQ(page.unreadable, "in ISO-2022-JP, whose bytes mean what escapes before them say: "
+                               "link code cannot be spliced in soundly");
     EXPECT_EQ(page.rewritten, 0u);
 }
 

@@ -116,7 +116,7 @@ fi
 # code would push out of the first 1024 bytes.
 cp -R "$fixture/encodings" "$work/encodings"
 run check-encodings 2 check encodings
-run rewrite-encodings 0 rewrite encodings
+run rewrite-encodings 0 rewrite --style=classic encodings
 # golden-encodings/ holds the pages rewrite changes; every other page stays byte for byte.
 for page in "$fixture/encodings"/*; do
     name=$(basename "$page")
