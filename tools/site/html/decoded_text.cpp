@@ -137,8 +137,8 @@ bool DecodeSingleBytes(std::string_view bytes, const Encoding& encoding, Decoded
 
 void DecodeUtf16(std::string_view bytes, bool bigEndian, DecodedText& text) {
     const auto unit = [&](std::size_t at) -> std::uint32_t {
-        const auto first = static_cast<unsigned char>(bytes[at]);
-        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        const std::uint32_t first = static_cast<unsigned char>(bytes[at]);
+        const std::uint32_t second = static_cast<unsigned char>(bytes[at + 1]);
         return bigEndian ? first << 8 | second : second << 8 | first;
     };
     std::string character;
