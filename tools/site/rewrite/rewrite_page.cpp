@@ -1,14 +1,14 @@
 #include "site/rewrite/rewrite_page.h"
 #include "site/html/parsed_page.h"
 
-#include "site/html/html_anchors.h"
-#include "site/rewrite/link_code_reading.h"
 #include "linkcode/linkcode.h"
 #include "linkcode/modern.h"
+#include "site/html/html_anchors.h"
 #include "site/html/mail_link_scan.h"
 #include "site/html/page_charset.h"
 #include "site/html/page_tree.h"
 #include "site/html/parse_bounds.h"
+#include "site/rewrite/link_code_reading.h"
 #include "site/rewrite/splice.h"
 #include "text/url.h"
 
@@ -298,13 +298,23 @@ std::vector<Candidate> Verified(std::string_view bytes, const ParsedPage& page,
     return candidates;
 }
 
-// Whether the page's result is the empty one without a tree: no mail link can stand in it, and
-// nothing else makes it unreadable (its encoding is the one sniffed, as no `<meta>` can change
-// it, and rewritten; no `<noscript>` needs reading).
-bool NeedsNoTree(std::string_view file) {
-    return ReadAsItself(SniffEncoding(file).encoding) && !MayHoldTag(file, "meta") &&
-           !MayHoldTag(file, "noscript") && !MayHoldMailto(file);
+// Whether an anchor of the page's tree is a mail link, sure or not.
+bool HoldsMailLink(const ParsedPage& page) {
+    return std::any_of(page.scan.anchors.begin(), page.scan.anchors.end(), [](const Anchor& a) {
+        return a.mailTargetUnsure || (a.href && MailtoAddress(*a.href));
+    });
 }
+
+} // namespace
+
+bool NeedsNoTree(std::string_view file) {
+    const SniffedEncoding sniffed = SniffEncoding(file);
+    if (sniffed.source == EncodingSource::ByteOrderMark && !ReadAsItself(sniffed.encoding))
+        return false;
+    return file.find('\x1b') == std::string_view::npos && !MayHoldMailto(file);
+}
+
+namespace {
 
 PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options, bool shortcuts) {
     PageRewrite result;
@@ -319,13 +329,18 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
         result.unreadableLine = page.boundLine;
         return result;
     }
-    if (result.unreadable.empty() && !page.Rewritable())
+    // A page read in another encoding is left whole only when it has a mail link to leave: its
+    // tree tells. Where no tree tells, what no decoding can make a mail link does.
+    if (result.unreadable.empty() && !page.Rewritable()) {
+        if (!HoldsMailLink(page))
+            return {};
         result.unreadable = "in " + std::string(page.decision.encoding->name) +
                             ": only UTF-8 and windows-1252 pages are rewritten";
+    }
     if (result.unreadable.empty() && !page.scan.tree->Settled())
         result.unreadable = "<noscript> hidden in <noscript> too deeply to read as a browser does";
     if (!result.unreadable.empty())
-        return result;
+        return NeedsNoTree(bytes) ? PageRewrite{} : result;
 
     std::vector<Candidate> candidates;
     for (const Anchor& anchor : page.scan.anchors) {

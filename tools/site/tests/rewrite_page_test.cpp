@@ -165,7 +165,10 @@ TEST(RewritePage, NoscriptsHiddenInEachOtherTooDeeplyLeaveThePageWhole) {
 }
 
 TEST(RewritePage, PagesItCannotReadAreLeftWhole) {
-    EXPECT_EQ(RewritePage(std::string("\xFF\xFE<\0a\0", 6), Classic()).unreadable,
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string_view("<a href=mailto:a@x.org>a</a>"))
+        utf16 += {c, '\0'};
+    EXPECT_EQ(RewritePage(utf16, Classic()).unreadable,
               "in UTF-16LE: only UTF-8 and windows-1252 pages are rewritten");
     const PageRewrite page =
         RewritePage("<meta charset=shift_jis><a href=mailto:a@x.org>a</a>", Classic());
