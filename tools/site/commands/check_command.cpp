@@ -1,13 +1,13 @@
-#include "site/find/address_finders.h"
 #include "command_line.h"
-#include "site/commands/for_each_page.h"
 #include "messages.h"
-#include "site/commands/ordered_work.h"
 #include "output.h"
-#include "site/render/rendered_page.h"
-#include "site/html/parsed_page.h"
+#include "site/commands/for_each_page.h"
+#include "site/commands/ordered_work.h"
 #include "site/commands/site_commands.h"
 #include "site/files/site_files.h"
+#include "site/find/address_finders.h"
+#include "site/html/parsed_page.h"
+#include "site/render/rendered_page.h"
 
 #include "text/ascii.h"
 #include "text/terminal_escape.h"
@@ -60,6 +60,12 @@ bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& coun
         Complain("cannot read " + shown + ": " + reason);
         ++counts.unread;
         return false;
+    }
+    // A page in which no technique can find anything is judged from its bytes alone, whatever
+    // its encoding; only rendering may still find what its scripts write.
+    if (!settings.renderer && !MayHoldFindings(bytes)) {
+        ++counts.read;
+        return true;
     }
     // Read as the browser reads it, so that every address is reported in UTF-8. A page that
     // cannot be decoded is no all-clear: it is a finding of its own.
