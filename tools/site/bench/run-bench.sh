@@ -29,31 +29,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo "machine: $(nproc) cores; best of $runs runs; page cache warm"
 
-# measure NAME FRESH COMMAND...: runs COMMAND RUNS times (on a fresh copy of the site in
-# $work/copy when FRESH is 1) and sets $seconds (best) and $peak (KB, of the best run).
-measure() {
-    fresh=$2
-    shift 2
-    seconds=""
-    peak=0
-    i=0
-    while [ "$i" -lt "$runs" ]; do
-        if [ "$fresh" = 1 ]; then
-            rm -rf "$work/copy"
-            cp -R "$work/site" "$work/copy"
-            sync
-        fi
-        start=$(date +%s.%N)
-        /usr/bin/time -f %M -o "$work/memory" "$@" >/dev/null 2>&1 || true
-        end=$(date +%s.%N)
-        took=$(awk "BEGIN { print $end - $start }")
-        if [ -z "$seconds" ] || awk "BEGIN { exit !($took < $seconds) }"; then
-            seconds=$took
-            peak=$(tail -1 "$work/memory")
-        fi
-        i=$((i + 1))
-    done
-}
+site=$work/site
+. "$here/measure-runs.sh"
 
 report() {
     rate=$(awk "BEGIN { printf \"%.1f\", $size / $seconds / 1e6 }")
@@ -68,21 +45,21 @@ for pages in $counts; do
     echo
     echo "site: $pages pages, $(awk "BEGIN { printf \"%.1f\", $size / 1e6 }") MB, $links mail links each"
     find "$work/site" -type f -exec cat {} + >/dev/null
-    measure cat 0 find "$work/site" -type f -exec cat {} +
+    measure 0 find "$work/site" -type f -exec cat {} +
     report "cat of all pages"
-    measure parse 0 "$parse" "$work/site"
+    measure 0 "$parse" "$work/site"
     report "gumbo parse alone"
-    measure dry 0 "$tool" rewrite --dry-run "$work/site"
+    measure 0 "$tool" rewrite --dry-run "$work/site"
     report "mirevox-link rewrite --dry-run"
-    measure rewrite 1 "$tool" rewrite "$work/copy"
+    measure 1 "$tool" rewrite "$work/copy"
     report "mirevox-link rewrite"
     rewrite_rate=$(awk "BEGIN { print $size / $seconds }")
-    measure rewrite1 1 "$tool" rewrite --jobs=1 "$work/copy"
+    measure 1 "$tool" rewrite --jobs=1 "$work/copy"
     report "mirevox-link rewrite --jobs=1"
     one_worker_rate=$(awk "BEGIN { print $size / $seconds }")
-    measure check 0 "$tool" check "$work/site"
+    measure 0 "$tool" check "$work/site"
     report "mirevox-link check"
-    measure peer 1 node "$here/peer-lolhtml.js" "$peer/node_modules" "$work/copy"
+    measure 1 node "$here/peer-lolhtml.js" "$peer/node_modules" "$work/copy"
     report "peer: lol-html (html-rewriter-wasm)"
     peer_rate=$(awk "BEGIN { print $size / $seconds }")
     echo "rewrite / peer throughput: $(awk "BEGIN { printf \"%.2f\", $rewrite_rate / $peer_rate }")x"

@@ -62,6 +62,12 @@ bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& coun
         ++counts.unread;
         return false;
     }
+    // A page in which no technique can find anything is judged from its bytes alone, whatever
+    // its encoding; only rendering may still find what its scripts write.
+    if (!settings.renderer && !MayHoldFindings(bytes)) {
+        ++counts.read;
+        return true;
+    }
     // Read as the browser reads it, so that every address is reported in UTF-8. A page that
     // cannot be decoded is no all-clear: it is a finding of its own.
     PageText text;

@@ -87,6 +87,11 @@ std::vector<FoundAddress> FindStatically(std::string_view text,
                                          std::shared_ptr<const PageTree> tree = nullptr,
                                          bool domText = true);
 
+// Whether any technique but rendering may find an address in the page, whatever encoding a
+// browser reads it in: false only where none can, so that the page needs neither decoding nor
+// a tree. What each finder needs is listed in finding_scan.cpp.
+bool MayHoldFindings(std::string_view page);
+
 // One finding per line and address (letter case aside), the earliest technique in
 // `Technique` order kept, sorted by line. Rendered findings (once per line of the rendered
 // page too) stand only for addresses that no other technique found anywhere in the file.

@@ -335,13 +335,23 @@ std::vector<Candidate> Verified(std::string_view bytes, const ParsedPage& page,
     return candidates;
 }
 
-// Whether the page's result is the empty one without a tree: no mail link can stand in it, and
-// nothing else makes it unreadable (its encoding is the one sniffed, as no `<meta>` can change
-// it, and rewritten; no `<noscript>` needs reading).
-bool NeedsNoTree(std::string_view file) {
-    return AsciiCompatible(SniffEncoding(file).encoding) && !MayHoldTag(file, "meta") &&
-           !MayHoldTag(file, "noscript") && !MayHoldMailto(file);
+// Whether an anchor of the page's tree is a mail link, sure or not.
+bool HoldsMailLink(const ParsedPage& page) {
+    return std::any_of(page.scan.anchors.begin(), page.scan.anchors.end(), [](const Anchor& a) {
+        return a.mailTargetUnsure || (a.href && MailtoAddress(*a.href));
+    });
 }
+
+} // namespace
+
+bool NeedsNoTree(std::string_view file) {
+    const SniffedEncoding sniffed = SniffEncoding(file);
+    if (!AsciiCompatible(sniffed.encoding)) // UTF-16, by its byte-order mark
+        return false;
+    return file.find('\x1b') == std::string_view::npos && !MayHoldMailto(file);
+}
+
+namespace {
 
 PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options, bool shortcuts) {
     PageRewrite result;
@@ -356,14 +366,19 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
         result.unreadableLine = page.boundLine;
         return result;
     }
-    if (result.unreadable.empty() && !page.Rewritable())
+    // A page read in another encoding is left whole only when it has a mail link to leave: its
+    // tree tells. Where no tree tells, what no decoding can make a mail link does.
+    if (result.unreadable.empty() && !page.Rewritable()) {
+        if (!HoldsMailLink(page))
+            return {};
         result.unreadable = "in " + std::string(page.decision.encoding->name) +
                             ", whose bytes mean what escapes before them say: link code cannot "
                             "be spliced in soundly";
+    }
     if (result.unreadable.empty() && !page.scan.tree->Settled())
         result.unreadable = "<noscript> hidden in <noscript> too deeply to read as a browser does";
     if (!result.unreadable.empty())
-        return result;
+        return NeedsNoTree(bytes) ? PageRewrite{} : result;
 
     // Browsers may keep as links what the parser dropped; no element of the tree shows them.
     const std::string_view parsed = page.Parsed();

@@ -33,6 +33,14 @@ struct PageRewrite {
 
 PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options);
 
+// Whether the page's result is the empty one, told from its bytes alone, with neither a tree nor
+// an encoding decision: no mail link can stand in it in any encoding a browser may read it in.
+// Without a UTF-16 byte-order mark, every such encoding spells each ASCII character with its own
+// byte, and passes over no byte silently but ISO-2022-JP's escape sequences (which start with
+// ESC): where no `mailto:` can be spelled in the bytes and no ESC stands, no anchor's target is
+// a mail link, in whichever encoding. The one place that decides what `RewritePage` skips.
+bool NeedsNoTree(std::string_view file);
+
 // The same result, reached without skipping any tree: none where scans show it cannot matter,
 // and no second parse where the link code is proven to leave the page alone. What the fuzz
 // target compares `RewritePage` with.

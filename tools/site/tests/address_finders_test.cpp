@@ -17,6 +17,45 @@ TEST(Decoding, References) {
               "a@b.c@d.e&<@&bogus;");
 }
 
+// Each finder's own way to an address makes the scan say "maybe"; what it clears, no finder
+// finds anything in.
+TEST(FindingScan, SaysMaybeWhereAFinderFindsAndNoWhereNoneCan) {
+    const struct {
+        std::string page;
+        bool found;
+    } cases[] = {
+        {"<p>ann@example.org</p>", true},
+        {"<p>ann&#64;example.org</p>", true},
+        {"<p>ann&#x0040;example.org</p>", true},
+        {"<p>ann&commat;example.org</p>", true},
+        {"<a href=\"mailto:ann%40example.org\">x</a>", true},
+        {"<a href=\"mailto:ann&#37;40example.org\">x</a>", true},
+        {"<a href=\"mailto:ann%&#52;&#48;example.org\">x</a>", true},
+        {"<script>var a = ['ann', '%', '40', 'example.org'].join('');</script>", true},
+        {"<script>var a = 'ann\\u0040example.org';</script>", true},
+        {"<style>a::after { content: 'ann\\40 example.org' }</style>", true},
+        {"<a href=\"data:text/plain;base64,YW5uQGV4YW1wbGUub3Jn\">x</a>", true},
+        {"<script>atob('YW5uQGV4YW1wbGUub3Jn')</script>", true},
+        {"<p>ann [at] example [dot] org</p>", true},
+        {"<p>ann (at) example.org</p>", true},
+        {"<p>ann at example dot org</p>", true},
+        {"<p>ann&nbsp;at&nbsp;example&nbsp;dot&nbsp;org</p>", true},
+        {"<p>Meet us at the station &#182; 100% sure, 50%, a dotted line</p>", false},
+        {"<p>a.b c&amp;d e&#182; f&lt;g (see example.org) [1] {x}</p>", false},
+        {"<meta charset=shift_jis><p>example.org at noon</p>", false},
+        {"", false},
+    };
+    for (const auto& [page, found] : cases) {
+        EXPECT_EQ(MayHoldFindings(page), found) << page;
+        EXPECT_EQ(!MergeFindings(FindStatically(page)).empty(), found) << page;
+    }
+    // Where the bytes are not the ASCII characters they spell, the scan cannot tell.
+    EXPECT_TRUE(MayHoldFindings(std::string("\xFF\xFE"
+                                            "a\0",
+                                            4)));
+    EXPECT_TRUE(MayHoldFindings("<meta charset=iso-2022-jp>ann%4\x1b(B0example.org"));
+}
+
 TEST(Finders, EachTechniqueWithItsLine) {
     const std::string page =
         "<p>one@x.org</p>\r\n"

@@ -50,6 +50,10 @@ TEST(MailLinkScan, PagesWithoutMailLinksGetTheResultOfTheFullPath) {
         std::string("\xFF\xFE<\0p\0>\0", 8),
         "<noscript><noscript><noscript><p>deep</p></noscript></noscript></noscript>",
         "<a href=\"mai&#9;lto:ann@example.com\">Ann</a>",
+        "<meta charset=\"shift_jis\"><a href=\"mailto:ann@example.com\">Ann</a>",
+        // Escape sequences spell nothing: the decoder passes over them.
+        "<meta charset=\"iso-2022-jp\"><a href=\"ma\x1b(Bilto:ann@example.com\">Ann</a>",
+        std::string("\xFF\xFEm\0a\0i\0l\0t\0o\0:\0", 16),
     };
     for (const std::string& page : pages) {
         const PageRewrite quick = RewritePage(page, {});
@@ -60,5 +64,10 @@ TEST(MailLinkScan, PagesWithoutMailLinksGetTheResultOfTheFullPath) {
         EXPECT_EQ(quick.leftAlone.size(), full.leftAlone.size()) << page;
     }
     EXPECT_EQ(RewritePage(pages[1], {}).rewritten, 1u);
-    EXPECT_NE(RewritePage(pages[2], {}).unreadable, "");
+    // A page in another encoding is left whole only when it has a mail link to leave.
+    EXPECT_EQ(RewritePage(pages[2], {}).unreadable, "");
+    EXPECT_EQ(RewritePage(pages[3], {}).unreadable, "");
+    EXPECT_EQ(RewritePage(pages[6], {}).rewritten, 1u);
+    EXPECT_EQ(RewritePage(pages[7], {}).rewritten, 1u);
+    EXPECT_NE(RewritePage(pages[8], {}).unreadable, "");
 }
