@@ -1,13 +1,14 @@
-#include "site/find/address_finders.h"
 #include "command_line.h"
-#include "site/commands/for_each_page.h"
 #include "messages.h"
-#include "site/commands/ordered_work.h"
 #include "output.h"
-#include "site/render/rendered_page.h"
-#include "site/html/parsed_page.h"
+#include "site/commands/counted.h"
+#include "site/commands/for_each_page.h"
+#include "site/commands/ordered_work.h"
 #include "site/commands/site_commands.h"
 #include "site/files/site_files.h"
+#include "site/find/address_finders.h"
+#include "site/html/parsed_page.h"
+#include "site/render/rendered_page.h"
 
 #include "text/ascii.h"
 #include "text/terminal_escape.h"
@@ -182,9 +183,10 @@ int RunCheck(const std::vector<std::string>& args) {
         return true;
     };
     const bool readable = ForEachPage(paths, LinkReach::Anywhere, workers, stages);
-    PrintOut("%zu files read", counts.read);
+    PrintOut("%s read", Counted(counts.read, "file", "files").c_str());
     if (counts.unread > 0)
         PrintOut(", %zu could not be read", counts.unread);
-    PrintOut(", %zu addresses found, %zu decoys\n", counts.found, counts.decoys);
+    PrintOut(", %s found, %s\n", Counted(counts.found, "address", "addresses").c_str(),
+             Counted(counts.decoys, "decoy", "decoys").c_str());
     return !readable ? 2 : counts.found > 0 ? 1 : 0;
 }

@@ -1,12 +1,13 @@
 #include "command_line.h"
-#include "site/commands/for_each_page.h"
 #include "messages.h"
-#include "site/commands/ordered_work.h"
 #include "output.h"
+#include "site/commands/counted.h"
+#include "site/commands/for_each_page.h"
+#include "site/commands/ordered_work.h"
 #include "site/commands/page_writes.h"
-#include "site/rewrite/rewrite_page.h"
 #include "site/commands/site_commands.h"
 #include "site/files/site_files.h"
+#include "site/rewrite/rewrite_page.h"
 
 #include "linkcode/text_checks.h"
 #include "text/terminal_escape.h"
@@ -39,14 +40,15 @@ struct Totals {
 
 // Every page is counted: read or not, and of those to change, changed or not.
 void PrintSummary(const Totals& totals, bool dryRun) {
-    PrintOut("%zu files read", totals.read);
+    PrintOut("%s read", Counted(totals.read, "file", "files").c_str());
     if (totals.unread > 0)
         PrintOut(", %zu could not be read", totals.unread);
     PrintOut(", %zu %s", totals.changed, dryRun ? "would change" : "changed");
     if (totals.unwritten > 0)
         PrintOut(", %zu could not be written", totals.unwritten);
-    PrintOut(", %zu links %s, %zu anchors left alone", totals.links,
-             dryRun ? "to rewrite" : "rewritten", totals.leftAloneCount);
+    PrintOut(", %s %s, %s left alone", Counted(totals.links, "link", "links").c_str(),
+             dryRun ? "to rewrite" : "rewritten",
+             Counted(totals.leftAloneCount, "anchor", "anchors").c_str());
     const char* separator = " (";
     for (const auto& [reason, count] : totals.leftAlone) {
         PrintOut("%s%s: %zu", separator, reason.c_str(), count);
@@ -110,8 +112,8 @@ bool ReportWrite(const PageWrite& write, bool dryRun, Totals& totals) {
     }
     ++totals.changed;
     totals.links += write.links;
-    PrintOut("%s: %zu %s %s\n", PrintablePath(write.path).c_str(), write.links,
-             write.links == 1 ? "link" : "links", dryRun ? "to rewrite" : "rewritten");
+    PrintOut("%s: %s %s\n", PrintablePath(write.path).c_str(),
+             Counted(write.links, "link", "links").c_str(), dryRun ? "to rewrite" : "rewritten");
     return true;
 }
 

@@ -201,8 +201,8 @@ leftover-dry-run|both|printf '%s\n' "$page" >$leftover|run_tool rewrite --dry-ru
 leftover-in-use|both|printf '%s\n' "$page" >$leftover|while_locked $leftover rewrite site|0|said_once "$leftover: left alone: a temporary file another run is writing" && [ -f $leftover ] && all_rewritten
 leftover-checked|both|printf '%s\n' "$page" >$leftover|run_tool check site|1|said_once "$leftover: temporary file left by an earlier run (run rewrite to remove it)" && said "2 files read, 2 addresses found" && [ -f $leftover ]
 not-a-leftover|both|printf x >site/.mirevox-Ab3dE && printf x >site/.mirevox-Ab3dE9x && mkdir site/.mirevox-Ab3dE9|run_tool rewrite site|0|! said "temporary file" && [ -f site/.mirevox-Ab3dE ] && [ -f site/.mirevox-Ab3dE9x ] && [ -d site/.mirevox-Ab3dE9 ]
-unreadable-page-rewrite|user|chmod 000 site/a.html|run_tool rewrite site|1|said "cannot read site/a.html: Permission denied" && said "1 files read, 1 could not be read, 1 changed"
-unreadable-page-check|user|chmod 000 site/a.html|run_tool check site|2|said "cannot read site/a.html: Permission denied" && said "1 files read, 1 could not be read, 1 addresses found"
+unreadable-page-rewrite|user|chmod 000 site/a.html|run_tool rewrite site|1|said "cannot read site/a.html: Permission denied" && said "1 file read, 1 could not be read, 1 changed"
+unreadable-page-check|user|chmod 000 site/a.html|run_tool check site|2|said "cannot read site/a.html: Permission denied" && said "1 file read, 1 could not be read, 1 address found"
 few-descriptors-one-job|both|pages 150|with_descriptors 32 rewrite --jobs=1 site|0|said "152 files read, 152 changed" && all_rewritten && no_temporary
 few-descriptors-some-jobs|both|pages 200|with_descriptors 64 rewrite --jobs=8 site|0|said "202 files read, 202 changed" && all_rewritten && no_temporary
 few-descriptors-most-jobs|both|pages 200|with_descriptors 32 rewrite --jobs=64 site|0|said "202 files read, 202 changed" && all_rewritten && no_temporary
