@@ -61,6 +61,7 @@ struct RewriteSettings {
     RewriteOptions page;
     WriteSettings file;
     bool dryRun = false;
+    std::string scriptUrl; // where the site serves the script of modern links; empty: not given
     long jobs = static_cast<long>(WorkersForThisMachine());
 };
 
@@ -159,6 +160,11 @@ Command RewriteCommand(RewriteSettings& settings) {
                     "--fake=ADDRESS          the decoy, an address or a mailto: target (default\n"
                     "                          harvest.me@spamtrap.invalid)",
                     page.fakeAddress),
+         TextOption(
+             "--script-url", OptionValue::NotEmpty,
+             "--script-url=URL        the script of modern links as the site already serves\n"
+             "                          it; no script file is written",
+             settings.scriptUrl),
          FlagOption("--dry-run", "--dry-run               write nothing; list what would change",
                     settings.dryRun),
          FlagOption("--keep-mtime", "--keep-mtime            keep each page's modification time",
