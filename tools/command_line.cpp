@@ -35,7 +35,7 @@ std::string MistakeIn(const CommandOption& option, bool hasValue, const std::str
 }
 
 std::string Version() {
-    return "mirevox-link " MIREVOX_SHORT_VERSION "\n";
+    return std::string("mirevox-link ") + ShortVersion() + "\n";
 }
 
 void Report(const Command& command, const std::string& message) {
@@ -55,6 +55,10 @@ std::string Usage(const Command& command) {
 }
 
 } // namespace
+
+const char* ShortVersion() {
+    return MIREVOX_SHORT_VERSION;
+}
 
 CommandOption FlagOption(std::string name, std::string help, bool& on) {
     return {std::move(name), OptionValue::None, std::move(help), {}, [&on](const std::string&) {

@@ -39,6 +39,9 @@ CommandOption ChoiceOption(std::string name, std::string help, std::vector<std::
 CommandOption NumberOption(std::string name, std::string help, std::string unit, long least,
                            long most, long& kept);
 
+// The program's version as --version and the reports show it: "1.00".
+const char* ShortVersion();
+
 // The help of --style, the same for every command that writes links.
 inline const std::string styleHelp =
     "--style=classic         the line with inline script (default)\n"

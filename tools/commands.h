@@ -2,7 +2,7 @@
 // reads them through the front end (command_line.h), writes its results through WriteOut
 // (output.h) and its messages through Complain (messages.h), and returns the process exit
 // code, which each command's usage states. Whatever a command returns, the program exits with
-// 1 when standard output could not be written.
+// 1 when standard output could not be written (2 for check, whose 1 means addresses found).
 #pragma once
 
 #include <string>

@@ -46,7 +46,8 @@ int RunAndReport(const std::vector<std::string>& args) {
     const int code = Run(args);
     if (const std::optional<std::string> failure = OutputFailure()) {
         Complain("cannot write: " + *failure);
-        return 1;
+        // check's 1 says "addresses found"; a report cut short is no such finding.
+        return !args.empty() && args[0] == "check" ? 2 : 1;
     }
     return code;
 }
@@ -74,8 +75,9 @@ std::optional<std::string> Utf8Of(const wchar_t* argument) {
 // The wide entry point: the arguments arrive as UTF-16 whatever the ANSI code page, so no
 // character turns into '?' on the way in.
 int wmain(int argc, wchar_t** argv) {
-    // Bytes out as they are: a carriage return inside an input must not gain another.
+    // Bytes in and out as they are: a carriage return inside an input must not gain another.
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY); // a page handed to a filter, byte for byte
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         std::optional<std::string> argument = Utf8Of(argv[i]);
