@@ -34,15 +34,12 @@ std::string MistakeIn(const CommandOption& option, bool hasValue, const std::str
     return {};
 }
 
-std::string Version() {
-    return std::string("mirevox-link ") + ShortVersion() + "\n";
-}
-
 void Report(const Command& command, const std::string& message) {
     Complain(command.word.empty() ? message : command.word + ": " + message);
 }
 
-// The usage: the synopsis, then a line for each option, the common ones included.
+} // namespace
+
 std::string Usage(const Command& command) {
     std::string usage = command.synopsis;
     for (const CommandOption& option : command.options)
@@ -52,6 +49,12 @@ std::string Usage(const Command& command) {
              "  --                      end of the options: the arguments after it are taken\n"
              "                          as they are, even where they start with -\n";
     return usage;
+}
+
+namespace {
+
+std::string Version() {
+    return std::string("mirevox-link ") + ShortVersion() + "\n";
 }
 
 } // namespace

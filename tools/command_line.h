@@ -53,6 +53,9 @@ struct Command {
     std::vector<CommandOption> options;
 };
 
+// The usage --help prints: the synopsis, then the help of each option, the common ones included.
+std::string Usage(const Command& command);
+
 // The arguments that are not options, in order; or the exit code when the command ends here:
 // 0 after the help or the version was printed, 2 after wrong use was reported.
 using CommandLine = std::variant<std::vector<std::string>, int>;

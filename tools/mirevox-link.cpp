@@ -1,6 +1,7 @@
 // mirevox-link: the link code generator for authors who build their sites with scripts.
 // Takes its arguments as UTF-8 on every platform, runs one command and reports a failed
 // write of standard output once, at the end.
+#include "command_docs.h"
 #include "commands.h"
 #include "messages.h"
 #include "output.h"
@@ -24,6 +25,16 @@ namespace {
 // A first word names a command over whole sites; without one the arguments are the texts
 // of one link.
 int RunCommand(const std::vector<std::string>& args) {
+    // Hidden: what the build installs beside the program, from the same table as --help.
+    if (args.size() == 1 && (args[0] == "--print-man" || args[0] == "--print-bash-completion" ||
+                             args[0] == "--print-zsh-completion")) {
+        const std::vector<Command> commands{GenerateDescription(), RewriteDescription(),
+                                            CheckDescription()};
+        WriteOut(args[0] == "--print-man"               ? ManPage(commands)
+                 : args[0] == "--print-bash-completion" ? BashCompletion(commands)
+                                                        : ZshCompletion(commands));
+        return 0;
+    }
     if (!args.empty() && (args[0] == "rewrite" || args[0] == "check")) {
         const std::vector<std::string> rest(args.begin() + 1, args.end());
         return args[0] == "rewrite" ? RunRewrite(rest) : RunCheck(rest);

@@ -145,6 +145,11 @@ Command CheckCommand(CheckOptions& options) {
 
 } // namespace
 
+Command CheckDescription() {
+    static CheckOptions unused;
+    return CheckCommand(unused);
+}
+
 int RunCheck(const std::vector<std::string>& args) {
     CheckOptions options;
     const Command command = CheckCommand(options);

@@ -184,6 +184,11 @@ Command RewriteCommand(RewriteSettings& settings) {
 
 } // namespace
 
+Command RewriteDescription() {
+    static RewriteSettings unused;
+    return RewriteCommand(unused);
+}
+
 int RunRewrite(const std::vector<std::string>& args) {
     RewriteSettings settings;
     const Command command = RewriteCommand(settings);
