@@ -48,6 +48,22 @@ std::string NameOf(const Command& command) {
     return command.word.empty() ? "*" : command.word;
 }
 
+// The shell's `case` arms of the options after each command word, the command without a word of
+// its own last (it matches any other word), each list between `open` and `close`; `words` gets
+// the command words.
+std::string Cases(const std::vector<Command>& commands, const char* open, const char* close,
+                  std::string& words) {
+    std::string cases;
+    for (const Command& command : commands) {
+        if (!command.word.empty())
+            words += (words.empty() ? "" : " ") + command.word;
+        const std::string line = "        " + NameOf(command) + ") options=" + open +
+                                 Joined(Words(command)) + close + " ;;\n";
+        cases = command.word.empty() ? cases + line : line + cases;
+    }
+    return cases;
+}
+
 } // namespace
 
 std::string ManPage(const std::vector<Command>& commands) {
@@ -68,15 +84,7 @@ std::string ManPage(const std::vector<Command>& commands) {
 
 std::string BashCompletion(const std::vector<Command>& commands) {
     std::string words;
-    std::string cases;
-    for (const Command& command : commands) {
-        if (!command.word.empty())
-            words += (words.empty() ? "" : " ") + command.word;
-        // The command without a word of its own matches any other word: last.
-        const std::string line =
-            "        " + NameOf(command) + ") options='" + Joined(Words(command)) + "' ;;\n";
-        cases = command.word.empty() ? cases + line : line + cases;
-    }
+    const std::string cases = Cases(commands, "'", "'", words);
     return "# bash completion for mirevox-link\n"
            "_mirevox_link() {\n"
            "    local cur=${COMP_WORDS[COMP_CWORD]} options\n"
@@ -99,14 +107,7 @@ std::string BashCompletion(const std::vector<Command>& commands) {
 
 std::string ZshCompletion(const std::vector<Command>& commands) {
     std::string words;
-    std::string cases;
-    for (const Command& command : commands) {
-        if (!command.word.empty())
-            words += (words.empty() ? "" : " ") + command.word;
-        const std::string line =
-            "        " + NameOf(command) + ") options=(" + Joined(Words(command)) + ") ;;\n";
-        cases = command.word.empty() ? cases + line : line + cases;
-    }
+    const std::string cases = Cases(commands, "(", ")", words);
     return "#compdef mirevox-link\n"
            "# zsh completion for mirevox-link\n"
            "local -a options\n"
