@@ -1,9 +1,9 @@
 # The release: what a Windows user downloads, one zip per processor (`--target package`).
 # It holds, in one folder of its own name, the programs stripped by CPack, the script that
-# pages with modern links include (installed beside mirevox-link), the README as text and
+# pages with modern links include (installed beside mirevox-link), a short readme for users and
 # the licence.
 install(TARGETS Mirevox RUNTIME DESTINATION ${MIREVOX_PROGRAM_DESTINATION})
-install(FILES README.md DESTINATION . RENAME README.txt)
+install(FILES docs/README-windows.txt DESTINATION . RENAME README.txt)
 install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")

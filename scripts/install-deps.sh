@@ -1,14 +1,15 @@
 #!/bin/sh
 # Installs everything Mirevox needs to build, run and test on Debian 12 (run as root):
-# Debian's packages, then the browser automation library from npm (it drives Debian's
-# chromium; no browser is ever downloaded).
+# Debian's packages, then from npm the browser automation library (it drives Debian's chromium;
+# no browser is ever downloaded), Microsoft's SARIF validator and Eleventy for the pipeline tests
+# (package.json's devDependencies, which `npm ci` installs).
 set -eu
 cd "$(dirname "$0")/.."
 packages="cmake ninja-build g++ clang libclang-rt-14-dev clang-format
   googletest libgtest-dev libbenchmark-dev libgumbo-dev nlohmann-json3-dev
   g++-mingw-w64-x86-64 g++-mingw-w64-i686
   wine64 wine fonts-wine fonts-liberation xvfb xauth x11-utils imagemagick xdotool xclip
-  chromium python3 acl attr"
+  chromium python3 acl attr man-db"
 # Node.js usually comes with the machine; Debian's own serves where it does not.
 command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"
 missing=""

@@ -5,10 +5,13 @@
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh linux x64 x86 fuzz
+scripts/build.sh linux x64 x86 fuzz tool
 cmake --build --preset x64 --target package
 cmake --build --preset x86 --target package
 ctest --preset linux
 ctest --preset x64
 ctest --preset x86
 scripts/fuzz.sh "${MIREVOX_FUZZ_SECONDS:-60}"
+# The command-line tool as a Linux user gets it: built alone, its own tests, its .deb.
+ctest --preset tool
+scripts/check-deb-package.sh

@@ -34,15 +34,12 @@ std::string MistakeIn(const CommandOption& option, bool hasValue, const std::str
     return {};
 }
 
-std::string Version() {
-    return "mirevox-link " MIREVOX_SHORT_VERSION "\n";
-}
-
 void Report(const Command& command, const std::string& message) {
     Complain(command.word.empty() ? message : command.word + ": " + message);
 }
 
-// The usage: the synopsis, then a line for each option, the common ones included.
+} // namespace
+
 std::string Usage(const Command& command) {
     std::string usage = command.synopsis;
     for (const CommandOption& option : command.options)
@@ -54,7 +51,17 @@ std::string Usage(const Command& command) {
     return usage;
 }
 
+namespace {
+
+std::string Version() {
+    return std::string("mirevox-link ") + ShortVersion() + "\n";
+}
+
 } // namespace
+
+const char* ShortVersion() {
+    return MIREVOX_SHORT_VERSION;
+}
 
 CommandOption FlagOption(std::string name, std::string help, bool& on) {
     return {std::move(name), OptionValue::None, std::move(help), {}, [&on](const std::string&) {

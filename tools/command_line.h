@@ -39,6 +39,9 @@ CommandOption ChoiceOption(std::string name, std::string help, std::vector<std::
 CommandOption NumberOption(std::string name, std::string help, std::string unit, long least,
                            long most, long& kept);
 
+// The program's version as --version and the reports show it: "1.00".
+const char* ShortVersion();
+
 // The help of --style, the same for every command that writes links.
 inline const std::string styleHelp =
     "--style=classic         the line with inline script (default)\n"
@@ -49,6 +52,9 @@ struct Command {
     std::string synopsis; // the usage lines and what the command does
     std::vector<CommandOption> options;
 };
+
+// The usage --help prints: the synopsis, then the help of each option, the common ones included.
+std::string Usage(const Command& command);
 
 // The arguments that are not options, in order; or the exit code when the command ends here:
 // 0 after the help or the version was printed, 2 after wrong use was reported.

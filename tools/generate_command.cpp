@@ -101,6 +101,11 @@ std::string LinkCode(const Settings& settings, const std::vector<std::string>& t
 
 } // namespace
 
+Command GenerateDescription() {
+    static Settings unused;
+    return GenerateCommand(unused);
+}
+
 int RunGenerate(const std::vector<std::string>& args) {
     Settings settings;
     const Command command = GenerateCommand(settings);

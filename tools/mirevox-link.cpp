@@ -1,6 +1,7 @@
 // mirevox-link: the link code generator for authors who build their sites with scripts.
 // Takes its arguments as UTF-8 on every platform, runs one command and reports a failed
 // write of standard output once, at the end.
+#include "command_docs.h"
 #include "commands.h"
 #include "messages.h"
 #include "output.h"
@@ -24,6 +25,16 @@ namespace {
 // A first word names a command over whole sites; without one the arguments are the texts
 // of one link.
 int RunCommand(const std::vector<std::string>& args) {
+    // Hidden: what the build installs beside the program, from the same table as --help.
+    if (args.size() == 1 && (args[0] == "--print-man" || args[0] == "--print-bash-completion" ||
+                             args[0] == "--print-zsh-completion")) {
+        const std::vector<Command> commands{GenerateDescription(), RewriteDescription(),
+                                            CheckDescription()};
+        WriteOut(args[0] == "--print-man"               ? ManPage(commands)
+                 : args[0] == "--print-bash-completion" ? BashCompletion(commands)
+                                                        : ZshCompletion(commands));
+        return 0;
+    }
     if (!args.empty() && (args[0] == "rewrite" || args[0] == "check")) {
         const std::vector<std::string> rest(args.begin() + 1, args.end());
         return args[0] == "rewrite" ? RunRewrite(rest) : RunCheck(rest);
@@ -46,7 +57,8 @@ int RunAndReport(const std::vector<std::string>& args) {
     const int code = Run(args);
     if (const std::optional<std::string> failure = OutputFailure()) {
         Complain("cannot write: " + *failure);
-        return 1;
+        // check's 1 says "addresses found"; a report cut short is no such finding.
+        return !args.empty() && args[0] == "check" ? 2 : 1;
     }
     return code;
 }
@@ -74,8 +86,9 @@ std::optional<std::string> Utf8Of(const wchar_t* argument) {
 // The wide entry point: the arguments arrive as UTF-16 whatever the ANSI code page, so no
 // character turns into '?' on the way in.
 int wmain(int argc, wchar_t** argv) {
-    // Bytes out as they are: a carriage return inside an input must not gain another.
+    // Bytes in and out as they are: a carriage return inside an input must not gain another.
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY); // a page handed to a filter, byte for byte
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         std::optional<std::string> argument = Utf8Of(argv[i]);

@@ -4,6 +4,8 @@
 #include "site/commands/for_each_page.h"
 #include "site/commands/ordered_work.h"
 #include "site/commands/site_commands.h"
+#include "site/commands/site_report.h"
+#include "site/commands/standard_input.h"
 #include "site/files/site_files.h"
 #include "site/find/address_finders.h"
 #include "site/html/gumbo_memory.h"
@@ -24,10 +26,6 @@ struct CheckSettings {
     std::unique_ptr<PageRenderer> renderer; // none: no rendering
 };
 
-struct Counts {
-    std::size_t read = 0, unread = 0, found = 0, decoys = 0;
-};
-
 bool IsDecoy(const CheckSettings& settings, const std::string& address) {
     const std::string lower = Lowercase(address);
     return IsOnReservedDomain(lower) || std::find(settings.decoys.begin(), settings.decoys.end(),
@@ -37,10 +35,10 @@ bool IsDecoy(const CheckSettings& settings, const std::string& address) {
 // False when the page could not be rendered: a finding, since what its scripts show is unknown.
 // `redirectedTo` is where the page sent the browser on to, if it did.
 bool Rendered(const CheckSettings& settings, const std::string& path,
-              std::vector<FoundAddress>& found, std::string& redirectedTo) {
+              std::vector<FoundAddress>& found, std::string& redirectedTo, SiteReport& report) {
     const RenderedPage page = settings.renderer->Render(path);
     if (!page.rendered) {
-        PrintOut("%s: not rendered: %s\n", PrintablePath(path).c_str(), page.reason.c_str());
+        report.Note(NoteAbout(path, NoteKind::Unread, NoteSubject::Rendering, 0, page.reason));
         return false;
     }
     for (std::vector<FoundAddress> part : {FindPlain(page.dom), FindDecoded(page.dom)})
@@ -52,16 +50,10 @@ bool Rendered(const CheckSettings& settings, const std::string& path,
     return true;
 }
 
-// False when the file cannot be read, decoded, parsed or rendered.
-bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& counts) {
-    const std::string shown = PrintablePath(page.path);
-    std::string bytes;
-    std::string reason;
-    if (!ReadWholeFile(page.realPath, bytes, reason)) {
-        Complain("cannot read " + shown + ": " + reason);
-        ++counts.unread;
-        return false;
-    }
+// Checks a page's bytes, read from `path` (none: standard input, so not rendered), named
+// `shown` in the report; false when they cannot be decoded, parsed or rendered.
+bool CheckBytes(const CheckSettings& settings, const std::string& shown, const std::string* path,
+                const std::string& bytes, SiteSummary& counts, SiteReport& report) {
     // A page in which no technique can find anything is judged from its bytes alone, whatever
     // its encoding; only rendering may still find what its scripts write.
     if (!settings.renderer && !MayHoldFindings(bytes)) {
@@ -71,8 +63,10 @@ bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& coun
     // Read as the browser reads it, so that every address is reported in UTF-8. A page that
     // cannot be decoded is no all-clear: it is a finding of its own.
     PageText text;
+    std::string reason;
     if (!PageTextAsUtf8(bytes, text, reason)) {
-        PrintOut("%s: unread page (%s)\n", shown.c_str(), reason.c_str());
+        report.Note(NoteAbout(shown, NoteKind::Unread, NoteSubject::Decoding, 0, reason));
+        ++counts.unread;
         return false;
     }
     ++counts.read;
@@ -86,26 +80,36 @@ bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& coun
         found = FindStatically(text.text, nullptr, false);
     }
     const bool whole = text.unparsed.empty();
-    if (!whole) {
-        const std::string where =
-            text.unparsedLine != 0 ? shown + ":" + std::to_string(text.unparsedLine) : shown;
-        PrintOut("%s: not read fully: %s; the text of its document not read\n", where.c_str(),
-                 text.unparsed.c_str());
-    }
+    if (!whole)
+        report.Note(NoteAbout(shown, NoteKind::Partly, NoteSubject::Page, text.unparsedLine,
+                              text.unparsed));
     std::string redirectedTo;
-    const bool rendered = !settings.renderer || Rendered(settings, page.path, found, redirectedTo);
+    const bool rendered = !settings.renderer || path == nullptr ||
+                          Rendered(settings, *path, found, redirectedTo, report);
     for (const FoundAddress& finding : MergeFindings(std::move(found))) {
-        const bool decoy = IsDecoy(settings, finding.address);
-        ++(decoy ? counts.decoys : counts.found);
-        const std::string redirect = finding.how != Technique::Rendered || redirectedTo.empty()
-                                         ? ""
-                                         : ", after redirect to " + TerminalEscaped(redirectedTo);
-        // What a page holds is printed as a name is: a finding stays one line, inert.
-        PrintOut("%s:%u: %s (%s%s%s)\n", shown.c_str(), finding.line,
-                 TerminalEscaped(finding.address).c_str(), TechniqueName(finding.how),
-                 redirect.c_str(), decoy ? ", decoy" : "");
+        PageNote note = NoteAbout(shown, NoteKind::Found, NoteSubject::Page, finding.line, "");
+        note.address = finding.address;
+        note.technique = TechniqueName(finding.how);
+        note.decoy = IsDecoy(settings, finding.address);
+        if (finding.how == Technique::Rendered)
+            note.redirectedTo = redirectedTo;
+        ++(note.decoy ? counts.decoys : counts.found);
+        report.Note(note);
     }
     return rendered && whole;
+}
+
+// False when the file cannot be read, decoded, parsed or rendered.
+bool CheckFile(const CheckSettings& settings, const SitePage& page, SiteSummary& counts,
+               SiteReport& report) {
+    std::string bytes;
+    std::string reason;
+    if (!ReadWholeFile(page.realPath, bytes, reason)) {
+        report.Note(NoteAbout(page.path, NoteKind::Unread, NoteSubject::Page, 0, reason));
+        ++counts.unread;
+        return false;
+    }
+    return CheckBytes(settings, page.path, &page.path, bytes, counts, report);
 }
 
 // What the options ask for.
@@ -114,6 +118,8 @@ struct CheckOptions {
     bool render = false;
     long timeout = 0; // 0: not given
     long jobs = 0;    // 0: not given
+    ReportSettings report;
+    std::string name = "-"; // the page from standard input, as reports name it
 };
 
 // The command, its options bound to `options`.
@@ -121,11 +127,13 @@ Command CheckCommand(CheckOptions& options) {
     return {
         "check",
         "usage: mirevox-link check [OPTION]... PATH...\n"
+        "       mirevox-link check [OPTION]... -\n"
         "Lists every e-mail address a harvester finds in the .html and .htm files under each\n"
-        "PATH, as FILE:LINE: ADDRESS (technique). Decoys (--decoy, reserved domains) are\n"
-        "marked so.\n"
+        "PATH (with -, in the page on standard input), as FILE:LINE: ADDRESS (technique).\n"
+        "Decoys (--decoy, reserved domains) are marked so.\n"
         "Exit code 0: only decoys found; 1: other addresses found; 2: wrong use, a path or\n"
-        "page that could not be read, decoded or rendered, or a file given that is not a page.\n",
+        "page that could not be read, decoded or rendered, a path that holds no page, a file\n"
+        "given that is not a page, or a report that could not be written.\n",
         {{"--decoy",
           OptionValue::NotEmpty,
           "--decoy=ADDRESS         an address of yours that is a decoy (repeatable)",
@@ -141,10 +149,20 @@ Command CheckCommand(CheckOptions& options) {
          NumberOption("--timeout",
                       "--timeout=SECONDS       with --render: the most each page gets (10)",
                       "seconds", 1, 86400, options.timeout),
-         JobsOption(options.jobs)}};
+         JobsOption(options.jobs),
+         FormatOption(options.report, true),
+         QuietOption(options.report),
+         TextOption("--name", OptionValue::NotEmpty,
+                    "--name=PATH             with -: the page's name in the report (default -)",
+                    options.name)}};
 }
 
 } // namespace
+
+Command CheckDescription() {
+    static CheckOptions unused;
+    return CheckCommand(unused);
+}
 
 int RunCheck(const std::vector<std::string>& args) {
     CheckOptions options;
@@ -153,6 +171,14 @@ int RunCheck(const std::vector<std::string>& args) {
     if (const int* exitCode = std::get_if<int>(&line))
         return *exitCode;
     const std::vector<std::string>& paths = std::get<std::vector<std::string>>(line);
+    std::string mistake = FilterMistake(paths);
+    if (mistake.empty())
+        mistake = FormatMistake(options.report);
+    if (mistake.empty() && options.render && IsFilter(paths))
+        mistake = "--render is for pages in files, not for -: the browser fetches pages from "
+                  "their folder";
+    if (!mistake.empty())
+        return WrongUse(command, mistake);
     if (options.timeout != 0 && !options.render)
         return WrongUse(command, "--timeout is for --render");
     if (options.jobs != 0 && options.render)
@@ -175,7 +201,23 @@ int RunCheck(const std::vector<std::string>& args) {
         }
     }
 
-    Counts counts;
+    options.report.command = "check";
+    const std::unique_ptr<SiteReport> report = MakeReport(options.report);
+    SiteSummary counts;
+    if (IsFilter(paths)) {
+        std::string bytes;
+        std::string reason;
+        bool fine = ReadStandardInput(bytes, reason);
+        if (fine) {
+            fine = CheckBytes(settings, options.name, nullptr, bytes, counts, *report);
+        } else {
+            report->Note(NoteAbout(options.name, NoteKind::Unread, NoteSubject::Page, 0, reason));
+            ++counts.unread;
+        }
+        report->Summary(counts);
+        return !fine ? 2 : counts.found > 0 ? 1 : 0;
+    }
+
     std::mutex countsMutex;
     // Links are followed wherever they lead, as a web server follows them. The one browser
     // renders one page at a time.
@@ -184,8 +226,8 @@ int RunCheck(const std::vector<std::string>& args) {
                                                  : WorkersForThisMachine();
     PageStages stages;
     stages.work = [&](std::size_t, const SitePage& page) {
-        Counts pageCounts;
-        const bool fine = CheckFile(settings, page, pageCounts);
+        SiteSummary pageCounts;
+        const bool fine = CheckFile(settings, page, pageCounts, *report);
         std::lock_guard<std::mutex> lock(countsMutex);
         counts.read += pageCounts.read;
         counts.unread += pageCounts.unread;
@@ -195,15 +237,14 @@ int RunCheck(const std::vector<std::string>& args) {
     };
     // A server would serve it as it serves a page; what it holds is a page as rewritten (or part of
     // one), so no address of it is counted, and check leaves files as they are.
-    stages.leftover = [](const SitePage& leftover) {
-        PrintOut("%s: temporary file left by an earlier run (run rewrite to remove it)\n",
-                 PrintablePath(leftover.path).c_str());
+    stages.leftover = [&](const SitePage& leftover) {
+        report->Note(NoteAbout(leftover.path, NoteKind::Temporary, NoteSubject::Path, 0,
+                               "temporary file left by an earlier run (run rewrite to remove it)"));
+        ++counts.leftAlone;
         return true;
     };
-    const bool readable = ForEachPage(paths, LinkReach::Anywhere, workers, stages);
-    PrintOut("%zu files read", counts.read);
-    if (counts.unread > 0)
-        PrintOut(", %zu could not be read", counts.unread);
-    PrintOut(", %zu addresses found, %zu decoys\n", counts.found, counts.decoys);
+    const bool readable = ForEachPage(paths, LinkReach::Anywhere, workers, stages, *report, counts,
+                                      !options.report.quiet);
+    report->Summary(counts);
     return !readable ? 2 : counts.found > 0 ? 1 : 0;
 }

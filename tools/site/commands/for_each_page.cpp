@@ -1,10 +1,10 @@
 #include "site/commands/for_each_page.h"
 
-#include "site/files/descriptor_budget.h"
 #include "messages.h"
-#include "site/commands/ordered_work.h"
 #include "output.h"
+#include "site/commands/ordered_work.h"
 #include "site/commands/progress_line.h"
+#include "site/files/descriptor_budget.h"
 
 #include "text/terminal_escape.h"
 
@@ -37,27 +37,37 @@ PagesAtOnce FitToDescriptors(const PageStages& stages, unsigned workers, std::si
 }
 
 bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigned workers,
-                 const PageStages& stages) {
+                 const PageStages& stages, SiteReport& report, SiteSummary& summary,
+                 bool progressShown) {
     const HtmlFileList list = ListHtmlFiles(paths, reach);
-    bool ok = true;
-    for (const PathProblem& problem : list.problems) {
-        Complain("cannot read " + PrintablePath(problem.path) + ": " + problem.reason);
-        ok = false;
-    }
+    bool ok = list.problems.empty() && list.withoutPages.empty() && list.notPages.empty();
+    const auto note = [&report](NoteKind kind, NoteSubject subject, const PathProblem& path) {
+        PageNote pathNote;
+        pathNote.kind = kind;
+        pathNote.subject = subject;
+        pathNote.file = path.path;
+        pathNote.reason = path.reason;
+        report.Note(pathNote);
+    };
+    for (const PathProblem& problem : list.problems)
+        note(NoteKind::Unread, NoteSubject::Page, problem);
+    // A mistyped or empty build folder must not pass for a site without addresses.
+    for (const std::string& folder : list.withoutPages)
+        note(NoteKind::Unread, NoteSubject::Path, {folder, "holds no page"});
     // Named by the user, yet not done: the run did not do all it was asked.
-    for (const PathProblem& file : list.notPages) {
-        PrintOut("%s: left alone: %s\n", PrintablePath(file.path).c_str(), file.reason.c_str());
-        ok = false;
-    }
+    for (const PathProblem& file : list.notPages)
+        note(NoteKind::LeftAlone, NoteSubject::Path, file);
     for (const PathProblem& link : list.leftAlone)
-        PrintOut("%s: left alone: %s\n", PrintablePath(link.path).c_str(), link.reason.c_str());
+        note(NoteKind::LeftAlone, NoteSubject::Path, link);
+    summary.unread += list.problems.size();
+    summary.leftAlone += list.notPages.size() + list.leftAlone.size();
     if (stages.leftover)
         for (const SitePage& leftover : list.leftovers)
             ok = stages.leftover(leftover) && ok;
     const std::size_t spare = DescriptorsToSpare();
     const PagesAtOnce fit = FitToDescriptors(
         stages, workers, spare > descriptorsKeptBack ? spare - descriptorsKeptBack : 0);
-    ProgressLine progress(list.files.size());
+    ProgressLine progress(progressShown ? list.files.size() : 0);
     const OrderedStages ordered{[&](std::size_t i) { return stages.work(i, list.files[i]); },
                                 stages.settle,
                                 [&](std::size_t i) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "command_line.h"
+#include "site/commands/site_report.h"
 #include "site/walk/site_walk.h"
 
 #include <cstddef>
@@ -37,14 +38,14 @@ struct PagesAtOnce {
 PagesAtOnce FitToDescriptors(const PageStages& stages, unsigned workers, std::size_t spare);
 
 // Walks `paths` for pages, following links as far as `reach` allows, and runs the stages on
-// each with a progress line for long runs. Pages are worked on by `workers` threads at once (see
-// WorkInOrder: `work` must be safe to call side by side), their output kept in order. Paths
-// that cannot be read are reported on standard error ("cannot read PATH: REASON"); given files
-// that are not pages and links not followed on standard output ("PATH: left alone: REASON"),
-// every path escaped (PrintablePath). False when a path could not be read, a given file is not
-// a page, or a page failed.
+// each, with a progress line for long runs where `progress` and standard error is a terminal.
+// Pages are worked on by `workers` threads at once (see WorkInOrder: `work` must be safe to call
+// side by side), their output kept in order. Paths that cannot be read, given folders that hold
+// no page, given files that are not pages and links not followed go to `report`, and are
+// counted in `summary` (unread, left alone). False when a path could not be read or holds no
+// page, a given file is not a page, or a page failed.
 bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigned workers,
-                 const PageStages& stages);
+                 const PageStages& stages, SiteReport& report, SiteSummary& summary, bool progress);
 
 // The most pages --jobs lets the commands work on at once. Each worker holds its page, the
 // page's tree and the output of the pages it is ahead by, so more workers than cores only add

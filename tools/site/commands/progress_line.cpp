@@ -8,29 +8,21 @@
 
 namespace {
 
-std::string Counted(std::size_t count, std::size_t total) {
+std::string Progress(std::size_t count, std::size_t total) {
     return std::to_string(count) + " of " + std::to_string(total) + " files";
 }
 
 } // namespace
 
 ProgressLine::ProgressLine(std::size_t total, std::size_t threshold)
-    : total_(total), shown_(total > threshold), terminal_(::isatty(STDERR_FILENO) == 1) {}
+    : total_(total), shown_(total > threshold && ::isatty(STDERR_FILENO) == 1) {}
 
 void ProgressLine::Done(std::size_t count) {
-    if (!shown_)
-        return;
-    if (terminal_) {
-        if (count % 50 == 0 || count == total_)
-            ComplainInPlace(Counted(count, total_));
-    } else if (count * 10 >= nextTenth_ * total_) {
-        Complain(Counted(count, total_));
-        while (count * 10 >= nextTenth_ * total_)
-            ++nextTenth_;
-    }
+    if (shown_ && (count % 50 == 0 || count == total_))
+        ComplainInPlace(Progress(count, total_));
 }
 
 void ProgressLine::Finish() {
-    if (shown_ && terminal_)
+    if (shown_)
         std::fputc('\n', stderr);
 }

@@ -1,5 +1,5 @@
-// The progress line on standard error for long runs: rewritten in place on a terminal, a line
-// at each tenth of the way otherwise (logs stay short).
+// The progress line on standard error for long runs, rewritten in place; only on a terminal, so
+// that logs hold none.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,4 @@ public:
 private:
     std::size_t total_;
     bool shown_;
-    bool terminal_;
-    std::size_t nextTenth_ = 1;
 };

@@ -1,12 +1,14 @@
 #include "command_line.h"
-#include "site/commands/for_each_page.h"
 #include "messages.h"
-#include "site/commands/ordered_work.h"
 #include "output.h"
+#include "site/commands/for_each_page.h"
+#include "site/commands/ordered_work.h"
 #include "site/commands/page_writes.h"
-#include "site/rewrite/rewrite_page.h"
 #include "site/commands/site_commands.h"
+#include "site/commands/site_report.h"
+#include "site/commands/standard_input.h"
 #include "site/files/site_files.h"
+#include "site/rewrite/rewrite_page.h"
 
 #include "linkcode/text_checks.h"
 #include "text/terminal_escape.h"
@@ -20,77 +22,58 @@
 
 namespace {
 
-struct Totals {
-    std::size_t read = 0, changed = 0, links = 0;
-    std::size_t unread = 0, unwritten = 0;        // pages that could not be read, or written
-    std::map<std::string, std::size_t> leftAlone; // by reason
-    std::size_t leftAloneCount = 0;
-
-    void Add(const Totals& page) {
-        read += page.read;
-        unread += page.unread;
-        changed += page.changed;
-        links += page.links;
-        for (const auto& [reason, count] : page.leftAlone)
-            leftAlone[reason] += count;
-        leftAloneCount += page.leftAloneCount;
-    }
-};
-
-// Every page is counted: read or not, and of those to change, changed or not.
-void PrintSummary(const Totals& totals, bool dryRun) {
-    PrintOut("%zu files read", totals.read);
-    if (totals.unread > 0)
-        PrintOut(", %zu could not be read", totals.unread);
-    PrintOut(", %zu %s", totals.changed, dryRun ? "would change" : "changed");
-    if (totals.unwritten > 0)
-        PrintOut(", %zu could not be written", totals.unwritten);
-    PrintOut(", %zu links %s, %zu anchors left alone", totals.links,
-             dryRun ? "to rewrite" : "rewritten", totals.leftAloneCount);
-    const char* separator = " (";
-    for (const auto& [reason, count] : totals.leftAlone) {
-        PrintOut("%s%s: %zu", separator, reason.c_str(), count);
-        separator = ", ";
-    }
-    PrintOut("%s\n", totals.leftAlone.empty() ? "" : ")");
+// What one page adds to the summary.
+void Add(SiteSummary& totals, const SiteSummary& page) {
+    totals.read += page.read;
+    totals.unread += page.unread;
+    totals.anchorsLeftAlone += page.anchorsLeftAlone;
+    for (const auto& [reason, count] : page.anchorReasons)
+        totals.anchorReasons[reason] += count;
 }
 
 struct RewriteSettings {
     RewriteOptions page;
     WriteSettings file;
     bool dryRun = false;
+    std::string scriptUrl; // where the site serves the script of modern links; empty: not given
     long jobs = static_cast<long>(WorkersForThisMachine());
+    ReportSettings report;
+    std::string name = "-"; // the page from standard input, as reports name it
 };
+
+// Rewrites a page's bytes and reports what was left alone in it; counted in `totals`.
+PageRewrite RewriteBytes(const std::string& shown, const std::string& bytes,
+                         const RewriteSettings& settings, SiteSummary& totals, SiteReport& report) {
+    ++totals.read;
+    PageRewrite page = RewritePage(bytes, settings.page);
+    if (!page.unreadable.empty()) {
+        report.Note(NoteAbout(shown, NoteKind::LeftAlone, NoteSubject::Page, page.unreadableLine,
+                              page.unreadable));
+        page.rewritten = 0;
+        return page;
+    }
+    for (const LeftAlone& anchor : page.leftAlone) {
+        report.Note(
+            NoteAbout(shown, NoteKind::LeftAlone, NoteSubject::Anchor, anchor.line, anchor.reason));
+        ++totals.anchorReasons[anchor.reason];
+        ++totals.anchorsLeftAlone;
+    }
+    return page;
+}
 
 // Rewrites one file as far as its write, which goes to `writes` as page `index`; false when
 // it could not be read.
 bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings& settings,
-                 Totals& totals, PageWrites& writes) {
-    const std::string shown = PrintablePath(file.path);
+                 SiteSummary& totals, PageWrites& writes, SiteReport& report) {
     std::string bytes;
     std::string reason;
     PageRecord asRead;
     if (!ReadWholeFile(file.realPath, bytes, reason, &asRead)) {
-        Complain("cannot read " + shown + ": " + reason);
+        report.Note(NoteAbout(file.path, NoteKind::Unread, NoteSubject::Page, 0, reason));
         ++totals.unread;
         return false;
     }
-    ++totals.read;
-    const PageRewrite page = RewritePage(bytes, settings.page);
-    if (!page.unreadable.empty()) {
-        if (page.unreadableLine != 0)
-            PrintOut("%s:%u: left alone: %s\n", shown.c_str(), page.unreadableLine,
-                     page.unreadable.c_str());
-        else
-            PrintOut("%s: left alone: %s\n", shown.c_str(), page.unreadable.c_str());
-        return true;
-    }
-    for (const LeftAlone& anchor : page.leftAlone) {
-        PrintOut("%s:%u: anchor left alone: %s\n", shown.c_str(), anchor.line,
-                 anchor.reason.c_str());
-        ++totals.leftAlone[anchor.reason];
-        ++totals.leftAloneCount;
-    }
+    const PageRewrite page = RewriteBytes(file.path, bytes, settings, totals, report);
     if (page.rewritten == 0)
         return true;
     PageWrite write{file.path, page.rewritten, {}, WhyNotWritable(*asRead)};
@@ -102,40 +85,64 @@ bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings&
 }
 
 // Reports a page's write in its turn, once it is committed; false when it was not written.
-bool ReportWrite(const PageWrite& write, bool dryRun, Totals& totals) {
+bool ReportWrite(const PageWrite& write, SiteSummary& totals, SiteReport& report) {
     if (!write.whyNot.empty()) {
-        Complain("cannot write " + PrintablePath(write.path) + ": " + write.whyNot);
+        report.Note(NoteAbout(write.path, NoteKind::Unread, NoteSubject::Writing, 0, write.whyNot));
         ++totals.unwritten;
         return false;
     }
     ++totals.changed;
     totals.links += write.links;
-    PrintOut("%s: %zu %s %s\n", PrintablePath(write.path).c_str(), write.links,
-             write.links == 1 ? "link" : "links", dryRun ? "to rewrite" : "rewritten");
+    PageNote changed = NoteAbout(write.path, NoteKind::Changed, NoteSubject::Page, 0, "");
+    changed.links = write.links;
+    report.Note(changed);
     return true;
+}
+
+// The filter: the page on standard input rewritten to standard output, the report on
+// standard error. A page left alone goes through as it came.
+int RewriteStandardInput(const RewriteSettings& settings, SiteReport& report) {
+    SiteSummary totals;
+    std::string bytes;
+    std::string reason;
+    if (!ReadStandardInput(bytes, reason)) {
+        report.Note(NoteAbout(settings.name, NoteKind::Unread, NoteSubject::Page, 0, reason));
+        ++totals.unread;
+        report.Summary(totals);
+        return 1;
+    }
+    const PageRewrite page = RewriteBytes(settings.name, bytes, settings, totals, report);
+    WriteOut(page.rewritten == 0 ? bytes : page.content);
+    if (page.rewritten != 0) {
+        totals.changed = 1;
+        totals.links = page.rewritten;
+        PageNote changed = NoteAbout(settings.name, NoteKind::Changed, NoteSubject::Page, 0, "");
+        changed.links = page.rewritten;
+        report.Note(changed);
+    }
+    report.Summary(totals);
+    return 0;
 }
 
 // A temporary file an earlier run left: removed, unless its run still writes it; false when it
 // cannot be.
-bool RemoveLeftoverTemporary(const SitePage& leftover, bool dryRun) {
-    const std::string shown = PrintablePath(leftover.path);
-    const char* path = shown.c_str();
-    if (dryRun) {
-        PrintOut("%s: would remove a temporary file left by an earlier run\n", path);
+bool RemoveLeftoverTemporary(const SitePage& leftover, bool dryRun, SiteReport& report) {
+    const auto told = [&](const char* what) {
+        report.Note(NoteAbout(leftover.path, NoteKind::Temporary, NoteSubject::Path, 0, what));
         return true;
-    }
+    };
+    if (dryRun)
+        return told("would remove a temporary file left by an earlier run");
     std::string reason;
     switch (RemoveLeftover(leftover.realPath, reason)) {
     case LeftoverRemoval::Removed:
-        PrintOut("%s: removed a temporary file left by an earlier run\n", path);
-        return true;
+        return told("removed a temporary file left by an earlier run");
     case LeftoverRemoval::InUse:
-        PrintOut("%s: left alone: a temporary file another run is writing\n", path);
-        return true;
+        return told("left alone: a temporary file another run is writing");
     case LeftoverRemoval::Failed:
         break;
     }
-    Complain("cannot remove " + shown + ": " + reason);
+    report.Note(NoteAbout(leftover.path, NoteKind::Unread, NoteSubject::Removal, 0, reason));
     return false;
 }
 
@@ -145,10 +152,12 @@ Command RewriteCommand(RewriteSettings& settings) {
     return {
         "rewrite",
         "usage: mirevox-link rewrite [OPTION]... PATH...\n"
+        "       mirevox-link rewrite [OPTION]... -\n"
         "Turns every <a href=\"mailto:...\"> in the .html and .htm files under each PATH into\n"
-        "link code.\n"
-        "Exit code 0: done; 1: a path or page could not be read or written, or a file given\n"
-        "is not a page; 2: wrong use.\n",
+        "link code. With -, rewrites the page on standard input to standard output and reports\n"
+        "on standard error (a filter: with --style=modern it needs --script-url).\n"
+        "Exit code 0: done; 1: a path or page could not be read or written, a path holds no\n"
+        "page, or a file given is not a page; 2: wrong use.\n",
         {ChoiceOption("--style", styleHelp, {"classic", "modern"},
                       [&page](std::size_t choice) {
                           page.style = choice == 0 ? LinkStyle::Classic : LinkStyle::Modern;
@@ -157,14 +166,28 @@ Command RewriteCommand(RewriteSettings& settings) {
                     "--fake=ADDRESS          the decoy, an address or a mailto: target (default\n"
                     "                          harvest.me@spamtrap.invalid)",
                     page.fakeAddress),
+         TextOption(
+             "--script-url", OptionValue::NotEmpty,
+             "--script-url=URL        the script of modern links as the site already serves\n"
+             "                          it; no script file is written",
+             settings.scriptUrl),
          FlagOption("--dry-run", "--dry-run               write nothing; list what would change",
                     settings.dryRun),
          FlagOption("--keep-mtime", "--keep-mtime            keep each page's modification time",
                     settings.file.keepModificationTime),
-         JobsOption(settings.jobs)}};
+         JobsOption(settings.jobs), FormatOption(settings.report, false),
+         QuietOption(settings.report),
+         TextOption("--name", OptionValue::NotEmpty,
+                    "--name=PATH             with -: the page's name in the report (default -)",
+                    settings.name)}};
 }
 
 } // namespace
+
+Command RewriteDescription() {
+    static RewriteSettings unused;
+    return RewriteCommand(unused);
+}
 
 int RunRewrite(const std::vector<std::string>& args) {
     RewriteSettings settings;
@@ -173,38 +196,58 @@ int RunRewrite(const std::vector<std::string>& args) {
     if (const int* exitCode = std::get_if<int>(&line))
         return *exitCode;
     const std::vector<std::string>& paths = std::get<std::vector<std::string>>(line);
+    std::string mistake = FilterMistake(paths);
+    if (mistake.empty())
+        mistake = FormatMistake(settings.report);
+    if (!mistake.empty())
+        return WrongUse(command, mistake);
     try {
         RequireUtf8(settings.page.fakeAddress, "--fake address");
         RequireHarmlessDecoy(settings.page.fakeAddress, "--fake address");
     } catch (const std::invalid_argument& error) {
         return Refuse(command, error.what());
     }
+    settings.report.command = "rewrite";
+    settings.report.dryRun = settings.dryRun;
+    if (IsFilter(paths)) {
+        if (settings.dryRun || settings.file.keepModificationTime)
+            return WrongUse(command, std::string(settings.dryRun ? "--dry-run" : "--keep-mtime") +
+                                         " is for pages in files, not for -");
+        // A filter has no folder to put the script in: the site must serve it already.
+        if (settings.page.style == LinkStyle::Modern && settings.scriptUrl.empty())
+            return Refuse(command, "--style=modern with - writes no script file: give "
+                                   "--script-url=URL of the script the site serves");
+        settings.report.toStandardError = true;
+        return RewriteStandardInput(settings, *MakeReport(settings.report));
+    }
 
-    Totals totals;
+    const std::unique_ptr<SiteReport> report = MakeReport(settings.report);
+    SiteSummary totals;
     std::mutex totalsMutex;
     PageWrites writes;
     PageStages stages;
     stages.work = [&](std::size_t index, const SitePage& page) {
-        Totals pageTotals;
-        const bool fine = RewriteFile(index, page, settings, pageTotals, writes);
+        SiteSummary pageTotals;
+        const bool fine = RewriteFile(index, page, settings, pageTotals, writes, *report);
         std::lock_guard<std::mutex> lock(totalsMutex);
-        totals.Add(pageTotals);
+        Add(totals, pageTotals);
         return fine;
     };
     stages.settle = [&](std::size_t first, std::size_t end) { writes.Commit(first, end); };
     stages.released = [&](std::size_t index) {
         const std::optional<PageWrite> write = writes.Take(index);
         std::lock_guard<std::mutex> lock(totalsMutex);
-        return !write || ReportWrite(*write, settings.dryRun, totals);
+        return !write || ReportWrite(*write, totals, *report);
     };
     stages.mostSettledAtOnce = mostPagesCommittedAtOnce;
     stages.leftover = [&](const SitePage& leftover) {
-        return RemoveLeftoverTemporary(leftover, settings.dryRun);
+        return RemoveLeftoverTemporary(leftover, settings.dryRun, *report);
     };
     stages.descriptorsHeldPerPage = descriptorsPerPreparedPage;
     stages.descriptorsPerWorker = descriptorsWhilePreparing;
-    const bool ok = ForEachPage(paths, LinkReach::InsideGivenPaths,
-                                static_cast<unsigned>(settings.jobs), stages);
-    PrintSummary(totals, settings.dryRun);
+    const bool ok =
+        ForEachPage(paths, LinkReach::InsideGivenPaths, static_cast<unsigned>(settings.jobs),
+                    stages, *report, totals, !settings.report.quiet);
+    report->Summary(totals);
     return ok ? 0 : 1;
 }

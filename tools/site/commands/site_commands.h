@@ -1,6 +1,8 @@
 // The two commands over whole sites, as commands.h describes them.
 #pragma once
 
+#include "command_line.h"
+
 #include <string>
 #include <vector>
 
@@ -10,3 +12,7 @@ int RunRewrite(const std::vector<std::string>& args);
 // 0 nothing but decoys found; 1 other addresses found; 2 wrong use, a path or page that could
 // not be read or rendered, or a file given that is not a page (after everything else was read).
 int RunCheck(const std::vector<std::string>& args);
+
+// Each command's usage and options, bound to nothing: for the man page and the completions.
+Command RewriteDescription();
+Command CheckDescription();

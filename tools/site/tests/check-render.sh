@@ -78,14 +78,14 @@ site/sub/modern.html:5: harvest.me@spamtrap.invalid (plain, decoy)
 site/sub/modern.html:5: shown@mirevox-fixture.net (rendered)
 site/target.html:3: target@mirevox-fixture.net (plain)
 site/twice.html:4: twice@mirevox-fixture.net (rendered)
-5 files read, 5 addresses found, 1 decoys'
+5 files read, 5 addresses found, 1 decoy'
 check_run site 1 "$site_expected" -- site
 
 # A page whose script never ends is reported when its time is up; the next page gets a fresh
 # browser.
 busy_expected='busy/busy.html: not rendered: timed out after 4 s
 busy/later.html:4: later@mirevox-fixture.net (rendered)
-2 files read, 1 addresses found, 0 decoys'
+2 files read, 1 address found, 0 decoys'
 check_run busy 2 "$busy_expected" -- --timeout=4 busy
 
 if [ "$(id -u)" = 0 ]; then
@@ -168,7 +168,7 @@ hostile_run() {
 hostile_expected="hostile/private-page.html: not rendered: the local server gives only what anyone may read, and no dotfile
 hostile/reads.html:4: public@mirevox-fixture.net (rendered)
 hostile/zz-busy.html: not rendered: timed out after 5 s
-5 files read, 1 addresses found, 0 decoys"
+5 files read, 1 address found, 0 decoys"
 if [ "$(id -u)" = 0 ]; then
     nobody="setpriv --reuid=nobody --regid=nogroup --clear-groups --"
     hostile_run hostile "" "$nobody"

@@ -102,20 +102,20 @@ printf '%s\n' "$escapes" | while IFS='|' read -r why format printed windows; do
     printf 'not a page\n' >"$work/escaped/$name.txt"
     run check escaped
     expect "$why: check" "$code" 1 "escaped$sep$printed:1: $address (plain)" \
-        "1 files read, 1 addresses found, 0 decoys"
+        "1 file read, 1 address found, 0 decoys"
     run rewrite --dry-run escaped
     expect "$why: rewrite --dry-run" "$code" 0 "escaped$sep$printed: 1 link to rewrite" \
-        "1 files read, 1 would change, 1 links to rewrite, 0 anchors left alone"
+        "1 file read, 1 would change, 1 link to rewrite, 0 anchors left alone"
     run rewrite --dry-run "escaped/$name" "escaped/$name.txt"
     expect "$why: rewrite --dry-run, given" "$code" 1 \
         "escaped/$printed.txt: left alone: not a page (.html or .htm)" \
         "escaped/$printed: 1 link to rewrite" \
-        "1 files read, 1 would change, 1 links to rewrite, 0 anchors left alone"
+        "1 file read, 1 left alone, 1 would change, 1 link to rewrite, 0 anchors left alone"
     if [ -z "$emulator" ]; then
         ln -s gone.html "$work/escaped/$name.htm"
         run check "escaped/$name.htm"
         expected_err="mirevox-link: cannot read escaped/$printed.htm: No such file or directory"
-        expect "$why: check, a dangling link" "$code" 2 "0 files read, 0 addresses found, 0 decoys"
+        expect "$why: check, a dangling link" "$code" 2 "0 files read, 1 could not be read, 0 addresses found, 0 decoys"
     fi
     [ "$failures" = 0 ] || exit 1
 done || failures=1
@@ -135,12 +135,12 @@ run check pages/app.js pages/README.md
 expect "check of files that are not pages" "$code" 2 \
     "pages/app.js: left alone: not a page (.html or .htm)" \
     "pages/README.md: left alone: not a page (.html or .htm)" \
-    "0 files read, 0 addresses found, 0 decoys"
+    "0 files read, 2 left alone, 0 addresses found, 0 decoys"
 run rewrite pages/app.js pages/README.md
 expect "rewrite of files that are not pages" "$code" 1 \
     "pages/app.js: left alone: not a page (.html or .htm)" \
     "pages/README.md: left alone: not a page (.html or .htm)" \
-    "0 files read, 0 changed, 0 links rewritten, 0 anchors left alone"
+    "0 files read, 2 left alone, 0 changed, 0 links rewritten, 0 anchors left alone"
 run check pages
 expect "check of a folder" "$code" 1 \
     "pages${sep}UPPER.HTM:1: someone@mirevox-fixture.net (plain)" \
@@ -148,10 +148,10 @@ expect "check of a folder" "$code" 1 \
     "2 files read, 2 addresses found, 0 decoys"
 run check pages/operator/.html
 expect "check of .html given" "$code" 1 "pages/operator/.html:1: someone@mirevox-fixture.net (plain)" \
-    "1 files read, 1 addresses found, 0 decoys"
+    "1 file read, 1 address found, 0 decoys"
 run rewrite --style=modern pages/operator/.html
 expect "rewrite of .html given" "$code" 0 "pages/operator/.html: 1 link rewritten" \
-    "1 files read, 1 changed, 1 links rewritten, 0 anchors left alone"
+    "1 file read, 1 changed, 1 link rewritten, 0 anchors left alone"
 printf '%s\n' "$page" >"$work/pages/operator/.html"
 run rewrite --style=modern pages
 expect "rewrite of a folder" "$code" 0 "pages${sep}UPPER.HTM: 1 link rewritten" \

@@ -184,7 +184,7 @@ link-to-script-inside|both|printf '%s\n' "$page" >site/app.js && ln -s ../app.js
 check-symlinks|both|ln -s ../outside/o.html site/linked.html && ln -s ../../outside site/sub/out && ln -s .. site/sub/loop|run_tool check site|1|said_once "site/linked.html:1: ann@files.mirevox-fixture.net" && said "3 files read, 3 addresses found"
 check-dangling|both|ln -s gone.html site/dangling.html|run_tool check site|2|said "cannot read site/dangling.html: No such file or directory" && said "2 files read"
 unreadable-folder-rewrite|user|mkdir site/closed && chmod 000 site/closed|run_tool rewrite site|1|said "cannot read site/closed: Permission denied" && rewritten site/a.html && rewritten site/sub/b.html
-unreadable-folder-check|user|mkdir site/closed && chmod 000 site/closed|run_tool check site|2|said "cannot read site/closed: Permission denied" && said "2 files read, 2 addresses found"
+unreadable-folder-check|user|mkdir site/closed && chmod 000 site/closed|run_tool check site|2|said "cannot read site/closed: Permission denied" && said "2 files read, 1 could not be read, 2 addresses found"
 given-twice|both|true|run_tool rewrite site site/a.html site/./a.html|0|said "2 files read, 2 changed"
 long-name|both|cp site/a.html "site/$long_name"|run_tool rewrite site|0|rewritten "site/$long_name" && no_temporary
 keep-mtime|both|touch -d 2001-02-03 site/a.html site/sub/b.html|run_tool rewrite --keep-mtime site/a.html|0|rewritten site/a.html && [ "$(mtime site/a.html)" = "$(mtime site/sub/b.html)" ]
@@ -199,10 +199,10 @@ sigkill-run-waiting|both|many_pages|when_writing 3 'kill -KILL $pid' rewrite sit
 leftover-removed|both|printf '%s\n' "$page" >$leftover|run_tool rewrite site|0|said_once "$leftover: removed a temporary file left by an earlier run" && no_temporary && said "2 files read, 2 changed" && all_rewritten
 leftover-dry-run|both|printf '%s\n' "$page" >$leftover|run_tool rewrite --dry-run site|0|said_once "$leftover: would remove a temporary file left by an earlier run" && [ -f $leftover ]
 leftover-in-use|both|printf '%s\n' "$page" >$leftover|while_locked $leftover rewrite site|0|said_once "$leftover: left alone: a temporary file another run is writing" && [ -f $leftover ] && all_rewritten
-leftover-checked|both|printf '%s\n' "$page" >$leftover|run_tool check site|1|said_once "$leftover: temporary file left by an earlier run (run rewrite to remove it)" && said "2 files read, 2 addresses found" && [ -f $leftover ]
+leftover-checked|both|printf '%s\n' "$page" >$leftover|run_tool check site|1|said_once "$leftover: temporary file left by an earlier run (run rewrite to remove it)" && said "2 files read, 1 left alone, 2 addresses found" && [ -f $leftover ]
 not-a-leftover|both|printf x >site/.mirevox-Ab3dE && printf x >site/.mirevox-Ab3dE9x && mkdir site/.mirevox-Ab3dE9|run_tool rewrite site|0|! said "temporary file" && [ -f site/.mirevox-Ab3dE ] && [ -f site/.mirevox-Ab3dE9x ] && [ -d site/.mirevox-Ab3dE9 ]
-unreadable-page-rewrite|user|chmod 000 site/a.html|run_tool rewrite site|1|said "cannot read site/a.html: Permission denied" && said "1 files read, 1 could not be read, 1 changed"
-unreadable-page-check|user|chmod 000 site/a.html|run_tool check site|2|said "cannot read site/a.html: Permission denied" && said "1 files read, 1 could not be read, 1 addresses found"
+unreadable-page-rewrite|user|chmod 000 site/a.html|run_tool rewrite site|1|said "cannot read site/a.html: Permission denied" && said "1 file read, 1 could not be read, 1 changed"
+unreadable-page-check|user|chmod 000 site/a.html|run_tool check site|2|said "cannot read site/a.html: Permission denied" && said "1 file read, 1 could not be read, 1 address found"
 few-descriptors-one-job|both|pages 150|with_descriptors 32 rewrite --jobs=1 site|0|said "152 files read, 152 changed" && all_rewritten && no_temporary
 few-descriptors-some-jobs|both|pages 200|with_descriptors 64 rewrite --jobs=8 site|0|said "202 files read, 202 changed" && all_rewritten && no_temporary
 few-descriptors-most-jobs|both|pages 200|with_descriptors 32 rewrite --jobs=64 site|0|said "202 files read, 202 changed" && all_rewritten && no_temporary

@@ -95,5 +95,13 @@ python3 "$generator" "$generated/site" 400 4096 3
 cp -R "$fixture/site" "$generated/site/fixture"
 find "$generated/site" -name 'page*[37]7.html' -exec chmod 444 {} +
 compare_with_jobs "$generated" generated
-grep -q "^mirevox-link: [0-9]* of [0-9]* files$" "$work/1.err" || fail "generated: no progress line: $(head -3 "$work/1.err")"
+# The progress line is for a terminal only: a log holds none, however long the run.
+! grep -q " of [0-9]* files" "$work/1.err" || fail "generated: a progress line in a log: $(head -3 "$work/1.err")"
+# On a terminal (script(1) gives the run one) it is there, and --quiet leaves it out.
+if command -v script >/dev/null 2>&1; then
+    script -qec "'$tool' check '$generated/site' >/dev/null" /dev/null >"$work/terminal.out" 2>&1
+    grep -q "[0-9]* of [0-9]* files" "$work/terminal.out" || fail "generated: no progress line on a terminal: $(head -c 300 "$work/terminal.out")"
+    script -qec "'$tool' check --quiet '$generated/site' >/dev/null" /dev/null >"$work/terminal.out" 2>&1
+    ! grep -q " of [0-9]* files" "$work/terminal.out" || fail "generated: a progress line with --quiet"
+fi
 finish "site commands with --jobs"

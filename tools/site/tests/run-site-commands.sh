@@ -208,19 +208,17 @@ grep -q "^mirevox-link: cannot read site/sub/plain.html: Permission denied$" "$w
 chmod 644 "$work/site/sub/plain.html"
 fi
 
-# The progress line: none for 300 files, a line each tenth of the way for more.
+# The progress line is for a terminal (run-same-with-jobs.sh gives it one): none in a log, for
+# 300 files or for more.
 mkdir -p "$work/many"
 i=0
 while [ "$i" -lt 300 ]; do
     printf '<p>%s</p>\n' "$i" >"$work/many/p$i.html"
     i=$((i + 1))
 done
-(cd "$work" && tool rewrite --dry-run many) 2>&1 >/dev/null | tr -d '\r' >"$work/progress-300.err"
-[ -s "$work/progress-300.err" ] && fail "progress shown for 300 files"
 printf '<p>one more</p>\n' >"$work/many/last.html"
 (cd "$work" && tool rewrite --dry-run many) 2>&1 >/dev/null | tr -d '\r' >"$work/progress-301.err"
-[ "$(wc -l <"$work/progress-301.err")" = 10 ] && [ "$(tail -1 "$work/progress-301.err")" = "mirevox-link: 301 of 301 files" ] ||
-    fail "progress for 301 files: $(cat "$work/progress-301.err")"
+[ -s "$work/progress-301.err" ] && fail "progress for 301 files in a log: $(head -2 "$work/progress-301.err")"
 
 # A folder in the path that is a file: unreadable for everyone, root included.
 run rewrite-not-a-folder 1 rewrite site/index.html/page.html

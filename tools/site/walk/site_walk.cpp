@@ -81,6 +81,8 @@ public:
                 const Folder next = links[i]; // a copy: the walk adds to `links`
                 WalkFolder(next, linked, links, linked);
             }
+            if (direct.empty() && linked.empty())
+                list_.withoutPages.push_back(root.path);
             for (std::vector<Found>* part : {&direct, &linked}) {
                 std::sort(part->begin(), part->end(), [](const Found& a, const Found& b) {
                     return PathLess(a.page.path, b.page.path);

@@ -20,9 +20,10 @@ struct HtmlFileList {
     // In a stable order: as given; below a folder, pages reached without a link first, each
     // part sorted by path.
     std::vector<SitePage> files;
-    std::vector<PathProblem> problems;  // could not be read: folders, dangling links, no page
-    std::vector<PathProblem> leftAlone; // links not followed
-    std::vector<PathProblem> notPages;  // given files that are not pages, so not done
+    std::vector<PathProblem> problems;     // could not be read: folders, dangling links, no page
+    std::vector<PathProblem> leftAlone;    // links not followed
+    std::vector<PathProblem> notPages;     // given files that are not pages, so not done
+    std::vector<std::string> withoutPages; // given folders below which no page was found
     // Regular files named as a run's temporary files (IsTemporaryName) in the folders walked,
     // in the order found.
     std::vector<SitePage> leftovers;
