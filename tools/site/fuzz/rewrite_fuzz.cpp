@@ -97,7 +97,8 @@ std::string Outline(const GumboNode* document, const std::vector<std::size_t>& a
 
 void CheckRewrite(std::string_view page, const PageRewrite& rewrite) {
     const PageScan before = ScanPage(page);
-    std::size_t mailLinks = 0;
+    // Anchors the parser dropped that may name a mail target are reported as such.
+    std::size_t mailLinks = before.droppedMailTags.size();
     for (const Anchor& anchor : before.anchors)
         mailLinks += IsMailLink(anchor) ? 1 : 0;
     Require(mailLinks == rewrite.rewritten + rewrite.leftAlone.size(),

@@ -192,29 +192,42 @@ private:
 };
 
 bool PieceDecoder::Decode(const Piece* first, const Piece* last, std::string& reason) {
+    // Each piece is followed by a line feed, which ends any character in every such encoding:
+    // pieces stand apart in the page (ASCII between them, or a lead byte alone), and a converter
+    // given them side by side would join a lone lead byte with the next piece's first byte.
+    const bool alone = last - first == 1;
     std::string batch;
-    for (const Piece* piece = first; piece != last; ++piece)
+    for (const Piece* piece = first; piece != last; ++piece) {
         batch.append(bytes_.substr(piece->at, piece->length));
+        if (!alone)
+            batch += '\n';
+    }
     std::string decoded;
     if (!DecodeWithSystem(batch, encoding_, decoded, reason))
         return false;
-    if (last - first == 1) {
+    if (alone) {
         Single(*first, decoded);
         return true;
     }
-    const std::size_t characters = static_cast<std::size_t>(
-        std::count_if(decoded.begin(), decoded.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-    if (characters != static_cast<std::size_t>(last - first) ||
-        decoded.find(replacementCharacter) != std::string::npos) {
+    // Taken only when every piece gave one character of its own, without an error.
+    std::vector<std::string_view> characters;
+    characters.reserve(static_cast<std::size_t>(last - first));
+    std::string_view rest = decoded;
+    bool whole = decoded.find(replacementCharacter) == std::string::npos;
+    while (whole && !rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::size_t length = Utf8SequenceLength(rest);
+        whole = end != std::string_view::npos && length != 0 && length == end;
+        characters.push_back(rest.substr(0, length));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    if (!whole || characters.size() != static_cast<std::size_t>(last - first)) {
         const Piece* middle = first + (last - first) / 2;
         return Decode(first, middle, reason) && Decode(middle, last, reason);
     }
-    std::string_view rest = decoded;
     for (const Piece* piece = first; piece != last; ++piece) {
         AsciiUpTo(piece->at);
-        const std::size_t length = Utf8SequenceLength(rest);
-        text_.Append(rest.substr(0, length), piece->length);
-        rest.remove_prefix(length);
+        text_.Append(characters[static_cast<std::size_t>(piece - first)], piece->length);
         done_ = piece->at + piece->length;
     }
     return true;

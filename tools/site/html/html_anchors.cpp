@@ -1,11 +1,11 @@
 #include "site/html/html_anchors.h"
+#include "site/html/mail_link_scan.h"
 
 #include "text/utf8.h"
 
 #include "site/html/gumbo_memory.h"
 #include "site/html/page_charset.h"
 #include "site/html/page_tree.h"
-#include "text/ascii.h"
 
 #include <algorithm>
 #include <cstring>
@@ -461,13 +461,11 @@ std::vector<std::size_t> UnaccountedTags(std::string_view html, std::vector<Sour
     return unaccounted;
 }
 
-// Whether the start tag at `at` may name a mail target: `mailto` in it, in any letter case, or
-// a character reference that may spell it.
+// Whether the start tag at `at` may name a mail target, as the byte scan that spares a page its
+// tree judges it (so a page it spares holds none).
 bool MayNameMailTarget(std::string_view html, std::size_t at) {
     const std::size_t end = html.find('>', at);
-    const std::string tag =
-        Lowercase(html.substr(at, end == std::string_view::npos ? end : end - at));
-    return tag.find("mailto") != std::string::npos || tag.find('&') != std::string::npos;
+    return MayHoldMailto(html.substr(at, end == std::string_view::npos ? end : end - at));
 }
 
 // Marks what the parser repaired beyond one anchor's own tags (a copy of an anchor that the
