@@ -159,6 +159,18 @@ std::string Fallback(const ModernLink& link, std::string_view real, std::string_
 
 } // namespace
 
+std::string BuildModernTextCode(std::string_view text) {
+    RequireUtf8(text, "text");
+    std::string element = "<span ";
+    element += textAttribute;
+    element += "=\"";
+    element += Encoded(text, LinkKey("shown text", {}, {}, text));
+    element += "\">";
+    element += hiddenAddressNote;
+    element += "</span>";
+    return element;
+}
+
 std::string BuildModernLinkCode(const ModernLink& link) {
     RequireUtf8(link.realAddress, "real address");
     RequireUtf8(link.fakeAddress, "fake address");

@@ -34,5 +34,10 @@ inline constexpr std::string_view hiddenAddressNote = "(e-mail address hidden)";
 // for the fallback).
 std::string BuildModernLinkCode(const ModernLink& link);
 
+// One element of plain HTML in place of `text` (UTF-8, an address in a page's text): it shows
+// hiddenAddressNote until the script puts the text itself in its place, as a text node, so
+// that the page reads as written. The same text always gives the same bytes.
+std::string BuildModernTextCode(std::string_view text);
+
 // The script file that brings every such element on a page to life.
 std::string_view ModernLinkScript();

@@ -1,12 +1,12 @@
 #include "command_line.h"
-#include "site/commands/for_each_page.h"
 #include "messages.h"
-#include "site/commands/ordered_work.h"
 #include "output.h"
+#include "site/commands/for_each_page.h"
+#include "site/commands/ordered_work.h"
 #include "site/commands/page_writes.h"
-#include "site/rewrite/rewrite_page.h"
 #include "site/commands/site_commands.h"
 #include "site/files/site_files.h"
+#include "site/rewrite/rewrite_page.h"
 
 #include "linkcode/text_checks.h"
 #include "text/terminal_escape.h"
@@ -91,7 +91,10 @@ bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings&
         ++totals.leftAlone[anchor.reason];
         ++totals.leftAloneCount;
     }
-    if (page.rewritten == 0)
+    for (const LeftVisible& address : page.leftVisible)
+        PrintOut("%s:%u: left visible: %s: %s\n", shown.c_str(), address.line,
+                 TerminalEscaped(address.address).c_str(), address.reason.c_str());
+    if (page.rewritten + page.hidden == 0)
         return true;
     PageWrite write{file.path, page.rewritten, {}, WhyNotWritable(*asRead)};
     if (write.whyNot.empty() && !settings.dryRun)

@@ -1,15 +1,18 @@
 #include "site/rewrite/rewrite_page.h"
 #include "site/html/parsed_page.h"
 
-#include "site/html/html_anchors.h"
-#include "site/rewrite/link_code_reading.h"
 #include "linkcode/linkcode.h"
+#include "linkcode/mailto.h"
 #include "linkcode/modern.h"
+#include "site/html/html_anchors.h"
 #include "site/html/mail_link_scan.h"
 #include "site/html/page_charset.h"
 #include "site/html/page_tree.h"
 #include "site/html/parse_bounds.h"
+#include "site/html/text_addresses.h"
+#include "site/rewrite/link_code_reading.h"
 #include "site/rewrite/splice.h"
+#include "text/ascii.h"
 #include "text/url.h"
 
 #include <algorithm>
@@ -203,9 +206,14 @@ const char* RealTarget(const std::string& address, LinkStyle style, std::string&
     return nullptr;
 }
 
+// An anchor, or an address in the page's text, with the link code to replace it.
 struct Candidate {
-    const Anchor* anchor;
+    const Anchor* anchor;    // null for an address in text
+    const TextAddress* text; // null for an anchor
     Replacement replacement; // in the file
+
+    SourceRange Before() const { return anchor ? anchor->element : text->written; }
+    unsigned Line() const { return anchor ? anchor->line : text->line; }
 };
 
 // Whether the page with these replacements parses to the same tree outside them, each one an
@@ -226,8 +234,12 @@ bool Fits(std::string_view bytes, const ParsedPage& page, const std::vector<Cand
         const Replacement& r = candidate.replacement;
         const std::size_t begin = r.begin + grown;
         grown = grown + r.text.size() - (r.end - r.begin);
-        ranges.push_back({candidate.anchor->element,
-                          {after.ParsedOffset(begin), after.ParsedOffset(begin + r.text.size())}});
+        const SourceRange made{after.ParsedOffset(begin),
+                               after.ParsedOffset(begin + r.text.size())};
+        if (candidate.text)
+            ranges.emplace_back(candidate.Before(), made, candidate.text->inNodeText);
+        else
+            ranges.emplace_back(candidate.Before(), made);
     }
     return SameTreeOutside(*page.scan.tree, *after.scan.tree, ranges, at);
 }
@@ -243,6 +255,8 @@ bool Fits(std::string_view bytes, const ParsedPage& page, const std::vector<Cand
 // Characters change one thing more, which only a later `<frameset>` reads (whether it may still
 // replace the body): pages that may hold one are always parsed again.
 bool LeavesTreeAlone(const ParsedPage& page, const Candidate& candidate) {
+    if (candidate.anchor == nullptr)
+        return false; // an element in a text node splits it: only the tree tells what that did
     const std::string& replacement = candidate.replacement.text;
     std::optional<Utf8View> decoded;
     if (page.view)
@@ -260,22 +274,26 @@ bool LeavesTreeAlone(const ParsedPage& page, const Candidate& candidate) {
 }
 
 constexpr const char* changesThePage = "the link code would change the page around it";
+constexpr const char* textChangesThePage = "an element in its place would change the page";
 
 // The candidates whose link code leaves the page's tree as it was, the others left alone.
 // One parse checks them all; only when that finds a difference are culprits sought.
 std::vector<Candidate> Verified(std::string_view bytes, const ParsedPage& page,
-                                std::vector<Candidate> candidates,
-                                std::vector<LeftAlone>& leftAlone) {
+                                std::vector<Candidate> candidates, PageRewrite& result) {
     std::size_t at = 0;
     std::size_t ignored = 0;
     auto reject = [&](const Candidate& candidate) {
-        leftAlone.push_back({candidate.anchor->line, changesThePage});
+        if (candidate.anchor)
+            result.leftAlone.push_back({candidate.anchor->line, changesThePage});
+        else
+            result.leftVisible.push_back(
+                {candidate.text->line, candidate.text->address, textChangesThePage});
     };
     while (!candidates.empty() && !Fits(bytes, page, candidates, at)) {
         // The difference is most likely due to the last anchor that starts before it.
         auto guess = std::upper_bound(
             candidates.begin(), candidates.end(), at,
-            [](std::size_t value, const Candidate& c) { return value < c.anchor->element.begin; });
+            [](std::size_t value, const Candidate& c) { return value < c.Before().begin; });
         if (guess != candidates.begin())
             --guess;
         if (!Fits(bytes, page, {*guess}, ignored)) {
@@ -298,12 +316,58 @@ std::vector<Candidate> Verified(std::string_view bytes, const ParsedPage& page,
     return candidates;
 }
 
-// Whether the page's result is the empty one without a tree: no mail link can stand in it, and
-// nothing else makes it unreadable (its encoding is the one sniffed, as no `<meta>` can change
-// it, and rewritten; no `<noscript>` needs reading).
+// Whether the page's result is the empty one without a tree: no mail link and no address can
+// stand in it, and nothing else makes it unreadable (its encoding is the one sniffed, as no
+// `<meta>` can change it, and rewritten; no `<noscript>` needs reading).
 bool NeedsNoTree(std::string_view file) {
     return ReadAsItself(SniffEncoding(file).encoding) && !MayHoldTag(file, "meta") &&
-           !MayHoldTag(file, "noscript") && !MayHoldMailto(file);
+           !MayHoldTag(file, "noscript") && !MayHoldMailto(file) && !MayHoldAddress(file);
+}
+
+bool IsMailLink(const Anchor& anchor) {
+    return anchor.href && (anchor.mailTargetUnsure || MailtoAddress(*anchor.href));
+}
+
+// The mail link whose content holds `offset`: its link code, or its report, covers what is in
+// there.
+bool InMailLinkContent(const std::vector<Anchor>& anchors, std::size_t offset) {
+    return std::any_of(anchors.begin(), anchors.end(), [&](const Anchor& anchor) {
+        return IsMailLink(anchor) && anchor.content.begin <= offset && offset < anchor.element.end;
+    });
+}
+
+// The link code that shows an address in the page's text, in the page's encoding. An address in
+// a windows-1252 page came from its bytes: its characters all have one.
+std::string TextElement(const ParsedPage& page, std::string_view address, LinkStyle style) {
+    const std::string element =
+        style == LinkStyle::Classic ? BuildTextCode(address) : BuildModernTextCode(address);
+    std::string bytes;
+    if (!page.view || !Utf8AsWindows1252(element, bytes))
+        return element;
+    return bytes;
+}
+
+// Each address in the page's text: a candidate where an element may take its place, left
+// visible with its reason where none may.
+// The decoy is meant to be seen, and stays as it is.
+void AddTextCandidates(const ParsedPage& page, const std::vector<TextAddress>& addresses,
+                       const RewriteOptions& options, std::vector<Candidate>& candidates,
+                       PageRewrite& result) {
+    const std::string decoy = Lowercase(TargetAddress(options.fakeAddress));
+    for (const TextAddress& found : addresses) {
+        if (InMailLinkContent(page.scan.anchors, found.written.begin) ||
+            Lowercase(found.address) == decoy)
+            continue;
+        if (!found.where.empty()) {
+            result.leftVisible.push_back({found.line, found.address, found.where});
+            continue;
+        }
+        const SourceRange where = page.InFile(found.written);
+        candidates.push_back(
+            {nullptr,
+             &found,
+             {where.begin, where.end, TextElement(page, found.address, options.style)}});
+    }
 }
 
 PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options, bool shortcuts) {
@@ -363,6 +427,7 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
         const SourceRange where = page.InFile(anchor.element);
         try {
             candidates.push_back({&anchor,
+                                  nullptr,
                                   {where.begin, where.end,
                                    options.style == LinkStyle::Classic
                                        ? ClassicElement(page, anchor, real, options.fakeAddress)
@@ -371,8 +436,16 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
             result.leftAlone.push_back({anchor.line, error.what()});
         }
     }
-    if (candidates.empty())
+    const std::vector<TextAddress> addresses = AddressesInPage(page.Parsed(), page.scan);
+    AddTextCandidates(page, addresses, options, candidates, result);
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const Candidate& a, const Candidate& b) { return a.Before().begin < b.Before().begin; });
+    const auto byLine = [](const auto& a, const auto& b) { return a.line < b.line; };
+    if (candidates.empty()) {
+        std::stable_sort(result.leftVisible.begin(), result.leftVisible.end(), byLine);
         return result;
+    }
     // A page whose encoding a browser would decide otherwise with all the link code in is left
     // whole, not rewritten in part: the cheap look at the encoding comes before the trees.
     std::vector<Replacement> replacements;
@@ -388,11 +461,11 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
         std::all_of(candidates.begin(), candidates.end(),
                     [&](const Candidate& candidate) { return LeavesTreeAlone(page, candidate); });
     const std::vector<Candidate> verified =
-        proven ? std::move(candidates)
-               : Verified(bytes, page, std::move(candidates), result.leftAlone);
-    std::stable_sort(result.leftAlone.begin(), result.leftAlone.end(),
-                     [](const LeftAlone& a, const LeftAlone& b) { return a.line < b.line; });
-    result.rewritten = verified.size();
+        proven ? std::move(candidates) : Verified(bytes, page, std::move(candidates), result);
+    std::stable_sort(result.leftAlone.begin(), result.leftAlone.end(), byLine);
+    std::stable_sort(result.leftVisible.begin(), result.leftVisible.end(), byLine);
+    for (const Candidate& candidate : verified)
+        ++(candidate.anchor ? result.rewritten : result.hidden);
     if (verified.size() == proposed) {
         result.content = std::move(changed); // every anchor the encoding check saw spliced in
         return result;
