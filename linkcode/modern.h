@@ -18,6 +18,11 @@ struct ModernLink {
     std::optional<std::string_view> content =
         std::nullopt; // markup kept as written in place of the link
                       // text and the fallback (images, line breaks)
+    // The link's content as a tree the script builds in place of the fallback, node by node:
+    // JSON, an array of nodes, each text a string and each element an array of its name, an
+    // array of its attributes' names and values in turn, then its children. In place of the
+    // encoded link text, which still gives the fallback.
+    std::optional<std::string_view> structure = std::nullopt;
 };
 
 // What the fallback shows in place of each e-mail address of the link text.

@@ -557,7 +557,9 @@ async function main() {
         console.log(table(measured));
         console.log(`\nScript: ${Buffer.byteLength(cases.script)} bytes as shipped, ` +
                     `${zlib.gzipSync(cases.script).length} gzipped, ${size} without comments and indentation`);
-        if (size >= 2048)
+        // Room for the link text, hidden texts of the page and links' content built node by
+        // node: 2.5 KB by hand-minifying.
+        if (size >= 2560)
             fail(`the script takes ${size} bytes without comments and indentation`);
         const many = await measureManyLinks(browser, base);
         console.log(many.line);

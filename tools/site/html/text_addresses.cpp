@@ -377,6 +377,8 @@ std::vector<TextAddress> AddressesInPage(std::string_view parsed, const PageScan
 bool MayHoldAddress(std::string_view page) {
     if (page.find('@') != std::string_view::npos)
         return true;
+    if (page.find("%40") != std::string_view::npos)
+        return true;
     constexpr std::string_view commat = "commat";
     for (std::size_t at = page.find('&'); at != std::string_view::npos;
          at = page.find('&', at + 1)) {

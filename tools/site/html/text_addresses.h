@@ -27,6 +27,6 @@ struct TextAddress {
 // which anchors link code replaces is the caller's to weigh.
 std::vector<TextAddress> AddressesInPage(std::string_view parsed, const PageScan& scan);
 
-// Whether a page may show an address at all: whether it holds an `@` or a character
-// reference that could spell one. What it misses holds none.
+// Whether a page may show or carry an address at all: whether it holds an `@`, a `%40` or a
+// character reference that could spell one. What it misses holds none.
 bool MayHoldAddress(std::string_view page);

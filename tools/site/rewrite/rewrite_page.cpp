@@ -4,6 +4,7 @@
 #include "linkcode/linkcode.h"
 #include "linkcode/mailto.h"
 #include "linkcode/modern.h"
+#include "site/html/anchor_content.h"
 #include "site/html/html_anchors.h"
 #include "site/html/mail_link_scan.h"
 #include "site/html/page_charset.h"
@@ -108,17 +109,22 @@ bool HoldsAddress(const ParsedPage& page, const Anchor& anchor, std::string_view
 }
 
 // The modern element keeps the content as written when it holds no address: only the target
-// needs hiding. Content that does is shown as the text the visitor saw, which the element
-// can carry only when the content is text alone.
+// needs hiding. Content that does is shown as the text the visitor saw when it is text alone,
+// else as its nodes, which the script builds again.
 std::string ModernElement(const ParsedPage& page, const Anchor& anchor, std::string_view real,
                           std::string_view fake) {
     const std::string kept = KeptAttributes(page, anchor);
     ModernLink link{real, fake, anchor.text, std::nullopt, kept, std::nullopt};
+    std::optional<std::string> structure;
     if (!HoldsAddress(page, anchor, real)) {
         link.linkText = {};
         link.content = Slice(page.Parsed(), anchor.content);
     } else if (!anchor.contentIsText) {
-        throw std::invalid_argument("an address in its content among markup");
+        std::string reason;
+        structure = ContentStructure(*page.scan.tree, anchor, reason);
+        if (!structure)
+            throw std::invalid_argument(reason);
+        link.structure = *structure;
     }
     const std::string element = BuildModernLinkCode(link);
     if (!page.view)
