@@ -322,9 +322,10 @@ private:
 } // namespace
 
 std::vector<TextAddress> AddressesInPage(std::string_view parsed, const PageScan& scan) {
-    AddressWalk walk(parsed);
     if (!MayHoldAddress(parsed))
         return {};
+    // The tree points into its own text, which is the parsed text but for `<noscript>` content.
+    AddressWalk walk(scan.tree->Text());
     struct Pending {
         const GumboNode* node;
         std::string where;
@@ -342,7 +343,8 @@ std::vector<TextAddress> AddressesInPage(std::string_view parsed, const PageScan
             continue;
         case GUMBO_NODE_COMMENT:
             walk.Visible(Decoded(node->v.text.text),
-                         OffsetIn(parsed, node->v.text.original_text.data), "in a comment");
+                         OffsetIn(scan.tree->Text(), node->v.text.original_text.data),
+                         "in a comment");
             continue;
         case GUMBO_NODE_WHITESPACE:
             continue;

@@ -15,6 +15,7 @@
 #include "site/rewrite/splice.h"
 #include "text/ascii.h"
 #include "text/url.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <optional>
@@ -366,6 +367,12 @@ void AddTextCandidates(const ParsedPage& page, const std::vector<TextAddress>& a
             continue;
         if (!found.where.empty()) {
             result.leftVisible.push_back({found.line, found.address, found.where});
+            continue;
+        }
+        // A byte that is not UTF-8 is a character the browser shows otherwise than written.
+        if (FirstInvalidUtf8(found.address) != std::string::npos) {
+            result.leftVisible.push_back(
+                {found.line, found.address, "bytes in it that are not UTF-8"});
             continue;
         }
         const SourceRange where = page.InFile(found.written);
