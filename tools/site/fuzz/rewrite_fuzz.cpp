@@ -202,7 +202,11 @@ void CheckRewrite(std::string_view page, const PageRewrite& rewrite) {
         if (address.where.empty())
             places.push_back({address.written, nullptr, address.inNodeText});
     }
-    Require(inText == rewrite.hidden + rewrite.leftVisible.size(),
+    // Addresses that markup splits are reported besides (they are no one text node's).
+    const std::size_t split = static_cast<std::size_t>(std::count_if(
+        rewrite.leftVisible.begin(), rewrite.leftVisible.end(),
+        [](const LeftVisible& v) { return v.reason == "split by markup in the text"; }));
+    Require(inText == rewrite.hidden + rewrite.leftVisible.size() - split,
             "an address in text neither hidden nor reported");
     if (rewrite.rewritten + rewrite.hidden == 0)
         return;

@@ -17,3 +17,8 @@ bool ReadAsBodyContent(const GumboNode* node, std::size_t laterStart);
 // Whether the node is an element whose text the tokenizer reads as text to its end tag: markup in
 // it is characters.
 bool HoldsRawText(const GumboNode* node);
+
+// Whether the element's text runs on with its neighbours' (phrasing content that lays out
+// inline); every other element starts and ends a block, as it does for a reader of the page's
+// text.
+bool LaysOutInline(GumboTag tag);

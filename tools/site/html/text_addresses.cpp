@@ -376,6 +376,83 @@ std::vector<TextAddress> AddressesInPage(std::string_view parsed, const PageScan
     return std::move(walk.found);
 }
 
+std::vector<TextAddress> AddressesAcrossMarkup(std::string_view parsed, const PageScan& scan,
+                                               const std::vector<const TextAddress*>& hidden) {
+    std::vector<TextAddress> found;
+    if (!MayHoldAddress(parsed))
+        return found;
+    const std::string_view treeText = scan.tree->Text();
+    struct Piece {
+        std::size_t at;        // in the joined text
+        std::size_t nodeStart; // in the tree's text
+    };
+    std::string joined;
+    std::vector<Piece> pieces;
+    const auto blockBreak = [&] {
+        if (!joined.empty() && joined.back() != '\n')
+            joined += '\n';
+    };
+    std::vector<const GumboNode*> pending{scan.tree->Document()}; // null closes a block
+    while (!pending.empty()) {
+        const GumboNode* node = pending.back();
+        pending.pop_back();
+        if (node == nullptr) {
+            blockBreak();
+            continue;
+        }
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
+            node->type == GUMBO_NODE_CDATA) {
+            const GumboText& text = node->v.text;
+            const std::size_t begin = OffsetIn(treeText, text.original_text.data);
+            std::string shown = text.text;
+            for (const TextAddress* address : hidden)
+                if (address->written.begin >= begin &&
+                    address->written.begin < begin + text.original_text.length)
+                    shown.replace(address->inNodeText.begin,
+                                  address->inNodeText.end - address->inNodeText.begin,
+                                  address->inNodeText.end - address->inNodeText.begin, ' ');
+            pieces.push_back({joined.size(), begin});
+            joined += shown;
+            continue;
+        }
+        if (node->type != GUMBO_NODE_DOCUMENT && !IsElement(node))
+            continue;
+        if (node->type != GUMBO_NODE_ELEMENT || !LaysOutInline(node->v.element.tag)) {
+            blockBreak();
+            pending.push_back(nullptr);
+        }
+        if (IsElement(node) &&
+            (node->v.element.tag == GUMBO_TAG_SCRIPT || node->v.element.tag == GUMBO_TAG_STYLE ||
+             node->type == GUMBO_NODE_TEMPLATE))
+            continue;
+        const GumboVector& children =
+            IsElement(node) ? node->v.element.children : node->v.document.children;
+        for (unsigned i = children.length; i-- > 0;)
+            pending.push_back(static_cast<const GumboNode*>(children.data[i]));
+    }
+    const AddressWalk lines(treeText);
+    const auto pieceOf = [&](std::size_t at) {
+        return std::upper_bound(pieces.begin(), pieces.end(), at,
+                                [](std::size_t value, const Piece& p) { return value < p.at; }) -
+               1;
+    };
+    for (AddressAt& at : AddressesIn(joined)) {
+        const auto first = pieceOf(at.offset);
+        if (first == pieceOf(at.offset + at.address.size() - 1))
+            continue;
+        const unsigned line = lines.LineAt(first->nodeStart) +
+                              static_cast<unsigned>(std::count(
+                                  joined.begin() + static_cast<std::ptrdiff_t>(first->at),
+                                  joined.begin() + static_cast<std::ptrdiff_t>(at.offset), '\n'));
+        found.push_back({std::move(at.address),
+                         line,
+                         {first->nodeStart, first->nodeStart},
+                         {},
+                         "split by markup in the text"});
+    }
+    return found;
+}
+
 bool MayHoldAddress(std::string_view page) {
     if (page.find('@') != std::string_view::npos)
         return true;

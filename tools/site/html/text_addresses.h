@@ -27,6 +27,13 @@ struct TextAddress {
 // which anchors link code replaces is the caller's to weigh.
 std::vector<TextAddress> AddressesInPage(std::string_view parsed, const PageScan& scan);
 
+// The addresses a reader of the document's text finds across markup (`me<b>@x.org</b>`): the
+// text of inline elements joined with its neighbours' as the text reading joins it, each of
+// `hidden` (addresses in text that gave way to an element) read as blanks. Only those that no
+// one text node holds; `written` is an empty range where the first of their text nodes starts.
+std::vector<TextAddress> AddressesAcrossMarkup(std::string_view parsed, const PageScan& scan,
+                                               const std::vector<const TextAddress*>& hidden);
+
 // Whether a page may show or carry an address at all: whether it holds an `@`, a `%40` or a
 // character reference that could spell one. What it misses holds none.
 bool MayHoldAddress(std::string_view page);

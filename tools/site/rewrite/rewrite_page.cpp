@@ -383,6 +383,18 @@ void AddTextCandidates(const ParsedPage& page, const std::vector<TextAddress>& a
     }
 }
 
+// The addresses that markup in the page's text splits, which a reader of the text still joins:
+// no element can take the place of an address that is not one text.
+void AddAcrossMarkup(const ParsedPage& page, const RewriteOptions& options,
+                     const std::vector<const TextAddress*>& hidden, PageRewrite& result) {
+    const std::string decoy = Lowercase(TargetAddress(options.fakeAddress));
+    for (TextAddress& found : AddressesAcrossMarkup(page.Parsed(), page.scan, hidden))
+        if (!InMailLinkContent(page.scan.anchors, found.written.begin) &&
+            Lowercase(found.address) != decoy)
+            result.leftVisible.push_back(
+                {found.line, std::move(found.address), std::move(found.where)});
+}
+
 PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options, bool shortcuts) {
     PageRewrite result;
     if (shortcuts && NeedsNoTree(bytes))
@@ -456,6 +468,7 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
         [](const Candidate& a, const Candidate& b) { return a.Before().begin < b.Before().begin; });
     const auto byLine = [](const auto& a, const auto& b) { return a.line < b.line; };
     if (candidates.empty()) {
+        AddAcrossMarkup(page, options, {}, result);
         std::stable_sort(result.leftVisible.begin(), result.leftVisible.end(), byLine);
         return result;
     }
@@ -475,10 +488,15 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
                     [&](const Candidate& candidate) { return LeavesTreeAlone(page, candidate); });
     const std::vector<Candidate> verified =
         proven ? std::move(candidates) : Verified(bytes, page, std::move(candidates), result);
+    std::vector<const TextAddress*> hidden;
+    for (const Candidate& candidate : verified) {
+        ++(candidate.anchor ? result.rewritten : result.hidden);
+        if (candidate.text)
+            hidden.push_back(candidate.text);
+    }
+    AddAcrossMarkup(page, options, hidden, result);
     std::stable_sort(result.leftAlone.begin(), result.leftAlone.end(), byLine);
     std::stable_sort(result.leftVisible.begin(), result.leftVisible.end(), byLine);
-    for (const Candidate& candidate : verified)
-        ++(candidate.anchor ? result.rewritten : result.hidden);
     if (verified.size() == proposed) {
         result.content = std::move(changed); // every anchor the encoding check saw spliced in
         return result;

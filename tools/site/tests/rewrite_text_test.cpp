@@ -92,6 +92,9 @@ const Case left[] = {
     {"Svg", "<svg><text>me@x.org</text></svg>", nullptr, "in SVG text"},
     {"MathMl", "<math><mi>me@x.org</mi></math>", nullptr, "in MathML text"},
     {"Template", "<template><p>me@x.org</p></template>", nullptr, "in <template>"},
+    {"SplitByMarkup", "<p>Write to me<b>@x.org</b></p>", nullptr, "split by markup in the text"},
+    {"SplitInALink", "<p>\n<a href=/c>me<span>&#64;</span>x.org</a></p>", nullptr,
+     "split by markup in the text", 2},
     {"FosterParented", "<table>me@x.org<tr><td>x</td></tr></table>", nullptr,
      "where the parser would move an element"},
 };
