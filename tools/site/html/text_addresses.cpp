@@ -293,6 +293,17 @@ public:
                 address.where = "written with references this reading cannot place";
             else
                 address.written = {begin + written.begin, begin + written.end};
+            // In body content the parser reads a start tag of phrasing content as it reads a
+            // character, rebuilding the same formatting elements first; a script's tag it reads
+            // without rebuilding them, which only matters where the text's first character
+            // made them.
+            constexpr unsigned rebuilt =
+                unsigned{GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT} |
+                unsigned{GUMBO_INSERTION_BY_PARSER};
+            address.quietPlace =
+                address.where.empty() &&
+                (at.offset > 0 ||
+                 (static_cast<unsigned>(node->parent->parse_flags) & rebuilt) == 0);
             address.line = LineAt(address.written.begin);
             found.push_back(std::move(address));
         }

@@ -20,6 +20,11 @@ struct TextAddress {
     // Empty when an element may stand in the address's place; else where the address stands
     // ("in the alt attribute of <img>").
     std::string where;
+    // An element in its place that holds characters alone, or one script holding its text
+    // alone, leaves the tree as it was outside it: no formatting element that the parser
+    // rebuilds for the text's first character would miss the script (which it does not rebuild
+    // for).
+    bool quietPlace = false;
 };
 
 // Every address in the parsed text `parsed` of `scan`'s page but those in the targets of the

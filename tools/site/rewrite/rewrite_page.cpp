@@ -259,11 +259,14 @@ bool Fits(std::string_view bytes, const ParsedPage& page, const std::vector<Cand
 // - an anchor of characters alone, read as body content, ends as it began: its characters go
 //   into it and its end tag takes it off the stack. Link code of characters alone, or of one
 //   script holding its text alone, does the same.
+// - an element in place of an address in text, where the parser reads body content, is read as
+//   the address's characters were (see TextAddress::quietPlace): a span of characters alone,
+//   or a script of its text alone that holds no `<`.
 // Characters change one thing more, which only a later `<frameset>` reads (whether it may still
 // replace the body): pages that may hold one are always parsed again.
 bool LeavesTreeAlone(const ParsedPage& page, const Candidate& candidate) {
     if (candidate.anchor == nullptr)
-        return false; // an element in a text node splits it: only the tree tells what that did
+        return candidate.text->quietPlace;
     const std::string& replacement = candidate.replacement.text;
     std::optional<Utf8View> decoded;
     if (page.view)
