@@ -202,3 +202,23 @@ std::string BuildLinkCode(std::string_view realAddress, std::string_view fakeAdd
     line += pieceWriteLoop;
     return line;
 }
+
+std::string BuildTextCode(std::string_view text) {
+    RequireUtf8(text, "text");
+    std::string items;
+    ForEachCharacter(text, ItemUnit::Utf8Character, [&](std::string_view character) {
+        if (!items.empty())
+            items += ',';
+        // Written as markup, one item at a time: the two characters that would start markup
+        // go as their references.
+        const std::string_view reference =
+            character == "&" || character == "<" ? MarkupReference(character.front()) : "";
+        items += reference.empty() ? CharArrayItems(character, ItemUnit::Utf8Character)
+                                   : "'" + std::string(reference) + "'";
+    });
+    std::string line = "<SCRIPT>text = new Array(";
+    line += items;
+    line += pieceArrayClose;
+    line += pieceWriteLoop.substr(0, pieceWriteLoop.size() - std::string_view("</A>").size());
+    return line;
+}

@@ -31,3 +31,8 @@ std::string CharArrayItems(std::string_view text, ItemUnit unit = ItemUnit::Byte
 // character arrays of `unit`, the fake address the link's plain target.
 std::string BuildLinkCode(std::string_view realAddress, std::string_view fakeAddress,
                           std::string_view linkText, ItemUnit unit = ItemUnit::Byte);
+
+// The classic line's way of showing `text` (UTF-8, an address in a page's text) without writing
+// it: a script that writes its characters where it stands, as the classic line writes its link
+// text, `&` and `<` as their references, so the page reads as written once the script ran.
+std::string BuildTextCode(std::string_view text);

@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view targetAttribute = "data-mirevox";
 constexpr std::string_view textAttribute = "data-mirevox-text";
+constexpr std::string_view contentAttribute = "data-mirevox-content";
 
 // FNV-1a over the texts that make the link, each closed by a zero byte so that moving a
 // character from one text to the next gives another key; `purpose` keeps the target's and
@@ -166,6 +167,18 @@ std::string Fallback(const ModernLink& link, std::string_view real, std::string_
 
 } // namespace
 
+std::string BuildModernTextCode(std::string_view text) {
+    RequireUtf8(text, "text");
+    std::string element = "<span ";
+    element += textAttribute;
+    element += "=\"";
+    element += Encoded(text, LinkKey("shown text", {}, {}, text));
+    element += "\">";
+    element += hiddenAddressNote;
+    element += "</span>";
+    return element;
+}
+
 std::string BuildModernLinkCode(const ModernLink& link) {
     RequireUtf8(link.realAddress, "real address");
     RequireUtf8(link.fakeAddress, "fake address");
@@ -191,6 +204,13 @@ std::string BuildModernLinkCode(const ModernLink& link) {
         const std::string_view address = real.substr(0, real.find('?'));
         if (link.content->find(address) != std::string_view::npos)
             throw std::invalid_argument("the content holds the real address");
+    } else if (link.structure) {
+        RequireUtf8(*link.structure, "content structure");
+        element += ' ';
+        element += contentAttribute;
+        element += "=\"";
+        element += Encoded(*link.structure, LinkKey("content", real, fake, *link.structure));
+        element += '"';
     } else {
         element += ' ';
         element += textAttribute;

@@ -22,6 +22,11 @@ struct ModernLink {
     // fallback) as a numeric reference, so that it means the same in every encoding whose ASCII
     // bytes are ASCII; the attribute text and the content are placed as given.
     bool asciiOnly = false;
+    // The link's content as a tree the script builds in place of the fallback, node by node:
+    // JSON, an array of nodes, each text a string and each element an array of its name, an
+    // array of its attributes' names and values in turn, then its children. In place of the
+    // encoded link text, which still gives the fallback.
+    std::optional<std::string_view> structure = std::nullopt;
 };
 
 // What the fallback shows in place of each e-mail address of the link text.
@@ -37,6 +42,11 @@ inline constexpr std::string_view hiddenAddressNote = "(e-mail address hidden)";
 // (TargetAddress) or a fallback or content that holds the real address (in any letter case
 // for the fallback).
 std::string BuildModernLinkCode(const ModernLink& link);
+
+// One element of plain HTML in place of `text` (UTF-8, an address in a page's text): it shows
+// hiddenAddressNote until the script puts the text itself in its place, as a text node, so
+// that the page reads as written. The same text always gives the same bytes.
+std::string BuildModernTextCode(std::string_view text);
 
 // The script file that brings every such element on a page to life.
 std::string_view ModernLinkScript();

@@ -11,6 +11,7 @@
 
     var TARGET = 'data-mirevox';
     var TEXT = 'data-mirevox-text';
+    var CONTENT = 'data-mirevox-content';
 
     // A leading U+FEFF is part of the text, not a byte-order mark to drop.
     var decoder = new TextDecoder('utf-8', { ignoreBOM: true });
@@ -49,12 +50,33 @@
         });
     }
 
-    // The link text replaces the fallback, as text; the attribute goes once it is shown, so
-    // each link is filled once however often the page changes.
+    // One node of a link's content from its structure: a string is a text; an array is an
+    // element's name, its attributes' names and values in turn, then its children. Nodes are
+    // made one by one, never parsed from markup.
+    function build(link, item) {
+        if (typeof item === 'string')
+            return item;
+        var element = link.ownerDocument.createElementNS(link.namespaceURI, item[0]);
+        for (var i = 0; i < item[1].length; i += 2)
+            element.setAttribute(item[1][i], item[1][i + 1]);
+        element.append.apply(element, item.slice(2).map(build.bind(null, link)));
+        return element;
+    }
+
+    // The link text replaces the fallback, as text, or the link's content its nodes; a hidden
+    // text of the page becomes a text again. The attribute goes once it is shown, so each
+    // element is filled once however often the page changes.
     function show(element) {
+        if (element.matches('span[' + TEXT + ']'))
+            return element.replaceWith(decode(element.getAttribute(TEXT)));
         if (element.matches('a[' + TEXT + ']')) {
             element.textContent = decode(element.getAttribute(TEXT));
             element.removeAttribute(TEXT);
+        }
+        if (element.matches('a[' + CONTENT + ']')) {
+            var nodes = JSON.parse(decode(element.getAttribute(CONTENT)));
+            element.replaceChildren.apply(element, nodes.map(build.bind(null, element)));
+            element.removeAttribute(CONTENT);
         }
         if (element.shadowRoot)
             watch(element.shadowRoot);
@@ -87,7 +109,7 @@
         if (root.mode === 'closed')
             listen(root);
         observer.observe(root, { childList: true, subtree: true, attributes: true,
-                                 attributeFilter: [TEXT] });
+                                 attributeFilter: [TEXT, CONTENT] });
         fill(root);
     }
 

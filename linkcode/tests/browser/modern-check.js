@@ -3,7 +3,8 @@
 // by innerHTML after load, XHTML, Trusted Types required, links in web components' shadow
 // roots, JavaScript off. Each visitor's way to a link (Tab and Enter, a touch tap, a
 // mouse-over, a right click) must find the exact real target at that moment; the served
-// bytes must hold no real address under any fixed decoding. The classic line meets the same
+// bytes must hold no real address under any fixed decoding. Hidden texts of a page and links'
+// content built node by node must read as written (modern-content.js). The classic line meets the same
 // pages and actions, only measured, for the comparison in docs/measurements.md. Last comes
 // the script's time on a page with many links, as a figure.
 // Usage: node modern-check.js MODERN_CASES_PROGRAM CHROMIUM
@@ -16,6 +17,7 @@ const path = require('path');
 const zlib = require('zlib');
 const { chromium } = require('playwright-core');
 const { manyLinksPage, measureManyLinks } = require('./modern-many-links');
+const { contentPage, checkContent } = require('./modern-content');
 
 const [casesProgram, browserPath] = process.argv.slice(2);
 const cases = JSON.parse(execFileSync(casesProgram, { encoding: 'utf8' }));
@@ -106,7 +108,15 @@ function serve(request, response) {
     if (url.pathname === '/many')
         return send(response, 'text/html; charset=utf-8',
                     manyLinksPage(ordinaryRow.element, q.get('script') === '1'), {});
-    if (url.pathname === '/favicon.ico')
+    if (url.pathname === '/content') {
+        const xhtml = q.get('xhtml') === '1';
+        const built = q.get('built') === '1';
+        const headers = built
+            ? { 'Content-Security-Policy': "default-src 'self'; require-trusted-types-for 'script'" } : {};
+        return send(response, xhtml ? 'application/xhtml+xml' : 'text/html; charset=utf-8',
+                    contentPage(cases, { built, xhtml }), headers);
+    }
+    if (url.pathname === '/favicon.ico' || url.pathname === '/none.png')
         return response.writeHead(204).end();
     response.writeHead(404, { 'Content-Type': 'text/plain' });
     response.end('not found');
@@ -557,8 +567,13 @@ async function main() {
         console.log(table(measured));
         console.log(`\nScript: ${Buffer.byteLength(cases.script)} bytes as shipped, ` +
                     `${zlib.gzipSync(cases.script).length} gzipped, ${size} without comments and indentation`);
-        if (size >= 2048)
+        // Room for the link text, hidden texts of the page and links' content built node by
+        // node: 2.5 KB by hand-minifying.
+        if (size >= 2560)
             fail(`the script takes ${size} bytes without comments and indentation`);
+        const content = await checkContent(browser, base, cases);
+        console.log(content.line);
+        content.failures.forEach(fail);
         const many = await measureManyLinks(browser, base);
         console.log(many.line);
         many.failures.forEach(fail);

@@ -1,7 +1,8 @@
 // Prints, as JSON, the table of inputs the modern style's browser check runs: for each row
 // its inputs, the real target with its mail headers, and the element the library writes;
-// then the classic line for the ordinary row, so that both styles meet the same pages, and
-// the script as the library embeds it.
+// then the classic line for the ordinary row, so that both styles meet the same pages; the
+// elements for hidden texts of a page and for links' content with markup; and the script as the
+// library embeds it.
 #include "linkcode/linkcode.h"
 #include "linkcode/mailto.h"
 #include "linkcode/modern.h"
@@ -51,6 +52,33 @@ const std::vector<Row>& Rows() {
     return rows;
 }
 
+// Texts of a page that the modern style hides, each as a visitor must read it back.
+const std::vector<std::string>& HiddenTexts() {
+    static const std::vector<std::string> texts = {"me@example.com", "o'brien&sons@example.com",
+                                                   "j\xc3\xbcrgen@b\xc3\xbc"
+                                                   "cher.example",
+                                                   "<b>not bold</b> & </script>"};
+    return texts;
+}
+
+// Links' content with markup, as written (well-formed XML, for the XHTML page too), and the
+// structure of its nodes that the element carries.
+struct Content {
+    std::string markup, structure;
+};
+
+const std::vector<Content>& Contents() {
+    static const std::vector<Content> contents = {
+        {"docs<span>@</span>example<span>.</span>com",
+         R"(["docs",["span",[],"@"],"example",["span",[],"."],"com"])"},
+        {"<em class=\"x\" title=\"a &quot;b&quot; &lt;c&gt; &amp; d\">sympa@example.com</em><br/>",
+         R"([["em",["class","x","title","a \"b\" <c> & d"],"sympa@example.com"],["br",[]]])"},
+        {"<b><i data-k=\"v\">deep</i>@example.com</b> <img src=\"/none.png\" alt=\"a\"/>",
+         R"([["b",[],["i",["data-k","v"],"deep"],"@example.com"]," ",["img",["src","/none.png","alt","a"]]])"},
+    };
+    return contents;
+}
+
 void WriteJson(std::ostream& out, std::string_view text) {
     out << '"';
     for (char c : text) {
@@ -97,6 +125,28 @@ int main() {
             out << (i + 1 < std::size(fields) ? ",\n" : "\n");
         }
         out << "  }";
+    }
+    out << "\n],\n\"hidden\": [\n";
+    first = true;
+    for (const std::string& text : HiddenTexts()) {
+        out << (first ? "" : ",\n") << "  {\n";
+        first = false;
+        WriteField(out, "text", text);
+        out << ",\n";
+        WriteField(out, "element", BuildModernTextCode(text));
+        out << "\n  }";
+    }
+    out << "\n],\n\"contents\": [\n";
+    first = true;
+    for (const Content& content : Contents()) {
+        ModernLink link{"me@example.com", "decoy@spamtrap.invalid", "", std::nullopt, {}};
+        link.structure = content.structure;
+        out << (first ? "" : ",\n") << "  {\n";
+        first = false;
+        WriteField(out, "markup", content.markup);
+        out << ",\n";
+        WriteField(out, "element", BuildModernLinkCode(link));
+        out << "\n  }";
     }
     out << "\n],\n";
     WriteField(out, "note", hiddenAddressNote);

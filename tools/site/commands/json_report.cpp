@@ -21,6 +21,8 @@ const char* TypeOf(NoteKind kind) {
         return "partly_read";
     case NoteKind::Temporary:
         return "temporary";
+    case NoteKind::Visible:
+        return "left_visible";
     }
     return "";
 }
@@ -72,6 +74,9 @@ public:
         case NoteKind::Changed:
             object.Number("links", note.links).Flag("dry_run", settings_.dryRun);
             break;
+        case NoteKind::Visible:
+            object.Text("address", Shown(note.address)).Text("reason", Shown(note.reason));
+            break;
         case NoteKind::LeftAlone:
         case NoteKind::Unread:
             object.Text("subject", SubjectOf(note.subject));
@@ -101,6 +106,8 @@ public:
                 .Number("changed", summary.changed)
                 .Number("unwritten", summary.unwritten)
                 .Number("links", summary.links)
+                .Number("hidden", summary.hidden)
+                .Number("left_visible", summary.visible)
                 .Number("anchors_left_alone", summary.anchorsLeftAlone)
                 .Raw("anchor_reasons", reasons.Close());
         }

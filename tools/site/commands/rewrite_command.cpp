@@ -27,6 +27,8 @@ void Add(SiteSummary& totals, const SiteSummary& page) {
     totals.read += page.read;
     totals.unread += page.unread;
     totals.anchorsLeftAlone += page.anchorsLeftAlone;
+    totals.hidden += page.hidden;
+    totals.visible += page.visible;
     for (const auto& [reason, count] : page.anchorReasons)
         totals.anchorReasons[reason] += count;
 }
@@ -50,6 +52,7 @@ PageRewrite RewriteBytes(const std::string& shown, const std::string& bytes,
         report.Note(NoteAbout(shown, NoteKind::LeftAlone, NoteSubject::Page, page.unreadableLine,
                               page.unreadable));
         page.rewritten = 0;
+        page.hidden = 0;
         return page;
     }
     for (const LeftAlone& anchor : page.leftAlone) {
@@ -58,6 +61,14 @@ PageRewrite RewriteBytes(const std::string& shown, const std::string& bytes,
         ++totals.anchorReasons[anchor.reason];
         ++totals.anchorsLeftAlone;
     }
+    for (const LeftVisible& address : page.leftVisible) {
+        PageNote note =
+            NoteAbout(shown, NoteKind::Visible, NoteSubject::Page, address.line, address.reason);
+        note.address = address.address;
+        report.Note(note);
+        ++totals.visible;
+    }
+    totals.hidden += page.hidden;
     return page;
 }
 
@@ -74,7 +85,7 @@ bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings&
         return false;
     }
     const PageRewrite page = RewriteBytes(file.path, bytes, settings, totals, report);
-    if (page.rewritten == 0)
+    if (page.rewritten + page.hidden == 0)
         return true;
     PageWrite write{file.path, page.rewritten, {}, WhyNotWritable(*asRead)};
     if (write.whyNot.empty() && !settings.dryRun)

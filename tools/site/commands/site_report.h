@@ -21,6 +21,7 @@ enum class NoteKind {
     Unread,    // a path or page that could not be read, decoded, rendered or written
     Partly,    // check: a page read from its bytes alone, its document's text not read
     Temporary, // a temporary file an earlier run left
+    Visible,   // rewrite: an address left as it stands, where nothing can hide it
 };
 
 // What was left alone, or not done.
@@ -40,12 +41,12 @@ struct PageNote {
     std::string file;         // as given or found below a given folder, not yet escaped
     unsigned line = 0;        // 0: the file as a whole, or not known
     unsigned column = 0;      // 0: not known
-    std::string address;      // Found
+    std::string address;      // Found, Visible
     std::string technique;    // Found
     bool decoy = false;       // Found
     std::string redirectedTo; // Found by rendering a page that sent the browser on
     std::size_t links = 0;    // Changed
-    std::string reason;       // LeftAlone, Unread, Partly, Temporary
+    std::string reason;       // LeftAlone, Unread, Partly, Temporary, Visible
 };
 
 // A note of `kind` about `file` (at `line`, 0 for none) with its reason.
@@ -57,6 +58,7 @@ struct SiteSummary {
     std::size_t read = 0, unread = 0, leftAlone = 0;
     // rewrite
     std::size_t changed = 0, unwritten = 0, links = 0, anchorsLeftAlone = 0;
+    std::size_t hidden = 0, visible = 0; // addresses in text hidden, and left visible
     std::map<std::string, std::size_t> anchorReasons;
     // check
     std::size_t found = 0, decoys = 0;

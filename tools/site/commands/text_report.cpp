@@ -42,6 +42,9 @@ public:
         case NoteKind::Temporary:
             Line(where + note.reason);
             return;
+        case NoteKind::Visible:
+            Line(where + "left visible: " + TerminalEscaped(note.address) + ": " + note.reason);
+            return;
         case NoteKind::Unread:
             Unread(note, file, where);
             return;
@@ -66,8 +69,12 @@ public:
         if (summary.unwritten > 0)
             line += ", " + std::to_string(summary.unwritten) + " could not be written";
         line += ", " + Counted(summary.links, "link", "links") +
-                (settings_.dryRun ? " to rewrite, " : " rewritten, ") +
-                Counted(summary.anchorsLeftAlone, "anchor", "anchors") + " left alone";
+                (settings_.dryRun ? " to rewrite, " : " rewritten, ");
+        if (summary.hidden + summary.visible > 0)
+            line += Counted(summary.hidden, "address", "addresses") +
+                    (settings_.dryRun ? " in text to hide, " : " in text hidden, ") +
+                    Counted(summary.visible, "address", "addresses") + " left visible, ";
+        line += Counted(summary.anchorsLeftAlone, "anchor", "anchors") + " left alone";
         const char* separator = " (";
         for (const auto& [reason, count] : summary.anchorReasons) {
             line += separator + reason + ": " + std::to_string(count);
@@ -80,7 +87,7 @@ private:
     // What --quiet keeps: what a reader must act on, not what went as it should.
     static bool IsFinding(const PageNote& note) {
         return note.kind == NoteKind::Found || note.kind == NoteKind::Unread ||
-               note.kind == NoteKind::Partly ||
+               note.kind == NoteKind::Visible || note.kind == NoteKind::Partly ||
                (note.kind == NoteKind::LeftAlone && note.subject != NoteSubject::Path);
     }
 

@@ -2,6 +2,7 @@
 // in the source (`tag<span>@</span>host.org`, `a<!-- -->@host.org`, `w<wbr>b@host.org`) come
 // together again.
 #include "site/find/address_finders.h"
+#include "site/html/body_content.h"
 #include "site/html/gumbo_memory.h"
 #include "site/html/page_tree.h"
 
@@ -13,20 +14,6 @@
 #include <optional>
 
 namespace {
-
-// Elements whose text runs on with their neighbours' (phrasing content that lays out inline);
-// every other element starts and ends a block, as it does for a reader of the page's text.
-bool IsInline(GumboTag tag) {
-    static constexpr GumboTag inlineTags[] = {
-        GUMBO_TAG_A,      GUMBO_TAG_ABBR,   GUMBO_TAG_ACRONYM, GUMBO_TAG_B,     GUMBO_TAG_BDI,
-        GUMBO_TAG_BDO,    GUMBO_TAG_BIG,    GUMBO_TAG_CITE,    GUMBO_TAG_CODE,  GUMBO_TAG_DATA,
-        GUMBO_TAG_DEL,    GUMBO_TAG_DFN,    GUMBO_TAG_EM,      GUMBO_TAG_FONT,  GUMBO_TAG_I,
-        GUMBO_TAG_INS,    GUMBO_TAG_KBD,    GUMBO_TAG_LABEL,   GUMBO_TAG_MARK,  GUMBO_TAG_NOBR,
-        GUMBO_TAG_Q,      GUMBO_TAG_S,      GUMBO_TAG_SAMP,    GUMBO_TAG_SMALL, GUMBO_TAG_SPAN,
-        GUMBO_TAG_STRIKE, GUMBO_TAG_STRONG, GUMBO_TAG_SUB,     GUMBO_TAG_SUP,   GUMBO_TAG_TIME,
-        GUMBO_TAG_TT,     GUMBO_TAG_U,      GUMBO_TAG_VAR,     GUMBO_TAG_WBR};
-    return std::find(std::begin(inlineTags), std::end(inlineTags), tag) != std::end(inlineTags);
-}
 
 // Text that is code or markup to the browser: the other techniques read it from the source.
 bool HoldsNoDocumentText(GumboTag tag) {
@@ -94,7 +81,7 @@ DocumentText TextOf(const GumboNode* root) {
                                               ? node->v.document.children
                                               : node->v.element.children;
             const bool inlineElement =
-                node->type == GUMBO_NODE_ELEMENT && IsInline(node->v.element.tag);
+                node->type == GUMBO_NODE_ELEMENT && LaysOutInline(node->v.element.tag);
             if (!inlineElement) {
                 document.Break();
                 pending.push_back(nullptr);

@@ -1,13 +1,16 @@
 // The rewrite of one page, on any bytes: the first byte picks the style, the rest is the page.
 // Checked for UTF-8 pages: every changed range is exactly one anchor from its `<a` to its own
-// `</a>`, cutting each new element back gives the page byte for byte, the new page parses to
-// the same tree outside the new elements, every mail link not rewritten is reported, and a
-// second rewrite changes nothing. On every page, the result equals the one reached with all
-// trees built (no byte scan deciding that a tree cannot matter).
+// `</a>`, or exactly the written bytes of one address in a text node; cutting each new element
+// back gives the page byte for byte, the new page parses to the same tree outside the new
+// elements (a text node that held addresses split around them), every mail link not rewritten
+// is reported, every address in the page's text is hidden or reported, and a second rewrite
+// changes nothing. On every page, the result equals the one reached with all trees built (no
+// byte scan deciding that a tree cannot matter).
 #include "site/html/html_anchors.h"
 #include "site/html/page_charset.h"
 #include "site/html/page_tree.h"
 #include "site/html/parsed_page.h"
+#include "site/html/text_addresses.h"
 
 #include "site/rewrite/rewrite_page.h"
 #include <gumbo.h>
@@ -16,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <strings.h>
 
 namespace {
@@ -47,12 +51,25 @@ bool IsWholeAnchor(std::string_view page, const Anchor& anchor) {
            end.back() == '>';
 }
 
-// The tree as text, each rewritten anchor (by where it starts) one mark without its content:
-// a second reading of "the same tree outside the anchors", apart from the comparison the
-// rewrite itself uses.
-std::string Outline(const GumboNode* document, const std::vector<std::size_t>& anchorStarts) {
+// Where a text node of the page held hidden addresses: their characters in its text.
+using HiddenRuns = std::map<std::size_t, std::vector<SourceRange>>; // by the node's start
+
+// The tree as text, each rewritten anchor and each element that took an address's place (by
+// where they start) one mark without its content, each text node that held addresses the text
+// around such marks: a second reading of "the same tree outside the new elements", apart from
+// the comparison the rewrite itself uses.
+std::string Outline(const GumboNode* document, const std::vector<std::size_t>& anchorStarts,
+                    const std::vector<std::size_t>& textElementStarts, const HiddenRuns& runs) {
     std::string out;
     std::vector<const GumboNode*> pending{document};
+    auto text = [&](std::string_view piece) {
+        if (!out.empty() && out.back() == '}') {
+            out.pop_back(); // adjacent texts read as one
+            out.append(piece) += '}';
+        } else {
+            out.append("{t:").append(piece) += '}';
+        }
+    };
     while (!pending.empty()) {
         const GumboNode* node = pending.back();
         pending.pop_back();
@@ -64,11 +81,18 @@ std::string Outline(const GumboNode* document, const std::vector<std::size_t>& a
             out += std::string("#doc ") + node->v.document.name + "(";
         } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
             const GumboElement& element = node->v.element;
+            const bool written = (node->parse_flags & GUMBO_INSERTION_BY_PARSER) == 0;
+            const auto startsAt = [&](const std::vector<std::size_t>& starts) {
+                return written && std::find(starts.begin(), starts.end(),
+                                            element.start_pos.offset) != starts.end();
+            };
             if (element.tag == GUMBO_TAG_A && element.tag_namespace == GUMBO_NAMESPACE_HTML &&
-                (node->parse_flags & GUMBO_INSERTION_BY_PARSER) == 0 &&
-                std::find(anchorStarts.begin(), anchorStarts.end(), element.start_pos.offset) !=
-                    anchorStarts.end()) {
+                startsAt(anchorStarts)) {
                 out += "[rewritten]";
+                continue;
+            }
+            if (startsAt(textElementStarts)) {
+                out += "[hidden]";
                 continue;
             }
             GumboStringPiece name = element.original_tag;
@@ -82,6 +106,21 @@ std::string Outline(const GumboNode* document, const std::vector<std::size_t>& a
                 out += std::string(" ") + a->name + "=\"" + a->value + "\"";
             }
             out += ">(";
+        } else if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE) {
+            const std::string_view all = node->v.text.text;
+            const auto held = runs.find(node->v.text.start_pos.offset);
+            std::size_t copied = 0;
+            if (held != runs.end()) {
+                for (const SourceRange& run : held->second) {
+                    if (run.begin > copied)
+                        text(all.substr(copied, run.begin - copied));
+                    out += "[hidden]";
+                    copied = run.end;
+                }
+            }
+            if (copied < all.size())
+                text(all.substr(copied));
+            continue;
         } else {
             out += "{" + std::to_string(node->type) + ":" + node->v.text.text + "}";
             continue;
@@ -95,6 +134,51 @@ std::string Outline(const GumboNode* document, const std::vector<std::size_t>& a
     return out;
 }
 
+// The text node of `tree` that starts at or before `offset` and holds it.
+std::size_t TextNodeStart(const GumboNode* document, std::size_t offset) {
+    std::vector<const GumboNode*> pending{document};
+    while (!pending.empty()) {
+        const GumboNode* node = pending.back();
+        pending.pop_back();
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE) {
+            const std::size_t begin = node->v.text.start_pos.offset;
+            if (begin <= offset && offset < begin + node->v.text.original_text.length)
+                return begin;
+            continue;
+        }
+        if (node->type != GUMBO_NODE_DOCUMENT && node->type != GUMBO_NODE_ELEMENT &&
+            node->type != GUMBO_NODE_TEMPLATE)
+            continue;
+        const GumboVector& children = node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children
+                                                                        : node->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i)
+            pending.push_back(static_cast<const GumboNode*>(children.data[i]));
+    }
+    Require(false, "a hidden address outside every text node");
+    return 0;
+}
+
+// Where an element that took an address's place ends, if one starts at `at`.
+std::size_t TextElementEnd(std::string_view changed, std::size_t at) {
+    for (const auto& [open, close] :
+         {std::pair<std::string_view, std::string_view>{"<span data-mirevox-text=", "</span>"},
+          {"<SCRIPT>text = new Array(", "</SCRIPT>"}}) {
+        if (changed.substr(at, open.size()) == open) {
+            const std::size_t end = changed.find(close, at);
+            Require(end != std::string_view::npos, "an element for a text without its end");
+            return end + close.size();
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Whether `offset` lies in a mail link's content, which its link code or its report covers.
+bool InMailLink(const std::vector<Anchor>& anchors, std::size_t offset) {
+    return std::any_of(anchors.begin(), anchors.end(), [&](const Anchor& anchor) {
+        return IsMailLink(anchor) && anchor.content.begin <= offset && offset < anchor.element.end;
+    });
+}
+
 void CheckRewrite(std::string_view page, const PageRewrite& rewrite) {
     const PageScan before = ScanPage(page);
     // Anchors the parser dropped that may name a mail target are reported as such.
@@ -103,51 +187,98 @@ void CheckRewrite(std::string_view page, const PageRewrite& rewrite) {
         mailLinks += IsMailLink(anchor) ? 1 : 0;
     Require(mailLinks == rewrite.rewritten + rewrite.leftAlone.size(),
             "a mail link neither rewritten nor reported");
-    if (rewrite.rewritten == 0)
+    // The places an element may take, in the page's order: whole anchors on the page and the
+    // written bytes of addresses in text.
+    struct Place {
+        SourceRange range;
+        const Anchor* anchor; // null for an address
+        SourceRange inNodeText;
+    };
+    std::vector<Place> places;
+    std::size_t inText = 0;
+    for (const TextAddress& address : AddressesInPage(page, before)) {
+        if (InMailLink(before.anchors, address.written.begin) || address.address == decoy)
+            continue;
+        ++inText;
+        if (address.where.empty())
+            places.push_back({address.written, nullptr, address.inNodeText});
+    }
+    // Addresses that markup splits are reported besides (they are no one text node's).
+    const std::size_t split = static_cast<std::size_t>(std::count_if(
+        rewrite.leftVisible.begin(), rewrite.leftVisible.end(),
+        [](const LeftVisible& v) { return v.reason == "split by markup in the text"; }));
+    Require(inText == rewrite.hidden + rewrite.leftVisible.size() - split,
+            "an address in text neither hidden nor reported");
+    if (rewrite.rewritten + rewrite.hidden == 0)
         return;
+    for (const Anchor& anchor : before.anchors)
+        if (anchor.place == AnchorPlace::Page)
+            places.push_back({anchor.element, &anchor, {}});
+    std::stable_sort(places.begin(), places.end(),
+                     [](const Place& a, const Place& b) { return a.range.begin < b.range.begin; });
 
     const std::string& changed = rewrite.content;
     const PageScan after = ScanPage(changed);
-    std::vector<RewrittenRange> ranges;
+    std::map<std::size_t, const Anchor*> made; // the new anchors, by start
+    for (const Anchor& anchor : after.anchors)
+        if (anchor.place == AnchorPlace::Page && anchor.href == decoy)
+            made[anchor.element.begin] = &anchor;
+    // Page and result side by side: equal bytes up to each place, where the result holds either
+    // the same bytes or a new element.
+    std::vector<std::size_t> beforeAnchors, afterAnchors, textElements;
+    HiddenRuns runs;
     std::size_t inPage = 0;
     std::size_t inChanged = 0;
-    for (const Anchor& made : after.anchors) {
-        if (made.place != AnchorPlace::Page || made.href != decoy)
+    std::size_t anchorsMade = 0;
+    std::size_t textsMade = 0;
+    for (const Place& place : places) {
+        if (place.range.begin < inPage)
+            continue; // inside a place already replaced
+        const std::size_t gap = place.range.begin - inPage;
+        if (page.substr(inPage, gap) != std::string_view(changed).substr(inChanged, gap))
+            break; // told below
+        const std::size_t at = inChanged + gap;
+        std::size_t end = std::string_view::npos;
+        if (place.anchor) {
+            const auto found = made.find(at);
+            if (found != made.end()) {
+                Require(IsWholeAnchor(page, *place.anchor),
+                        "a range that is not one anchor was replaced");
+                end = found->second->element.end;
+                beforeAnchors.push_back(place.range.begin);
+                afterAnchors.push_back(at);
+                ++anchorsMade;
+            }
+        } else if ((end = TextElementEnd(changed, at)) != std::string_view::npos) {
+            textElements.push_back(at);
+            runs[TextNodeStart(before.tree->Document(), place.range.begin)].push_back(
+                place.inNodeText);
+            ++textsMade;
+        }
+        if (end == std::string_view::npos)
             continue;
-        // The bytes up to the new element are the page's, and the page has an anchor where
-        // the new element starts.
-        const std::size_t gap = made.element.begin - inChanged;
-        Require(page.substr(inPage, gap) == std::string_view(changed).substr(inChanged, gap),
-                "bytes outside the anchors changed");
-        const std::size_t begin = inPage + gap;
-        const Anchor* replaced = nullptr;
-        for (const Anchor& anchor : before.anchors)
-            if (anchor.element.begin == begin && anchor.place == AnchorPlace::Page)
-                replaced = &anchor;
-        Require(replaced != nullptr, "a new element where no anchor stood");
-        Require(IsWholeAnchor(page, *replaced), "a range that is not one anchor was replaced");
-        ranges.push_back({replaced->element, made.element});
-        inPage = replaced->element.end;
-        inChanged = made.element.end;
+        inPage = place.range.end;
+        inChanged = end;
     }
-    Require(ranges.size() == rewrite.rewritten, "new elements are not the rewritten anchors");
     Require(page.substr(inPage) == std::string_view(changed).substr(inChanged),
-            "bytes after the last anchor changed");
-    std::vector<std::size_t> beforeStarts;
-    std::vector<std::size_t> afterStarts;
-    for (const RewrittenRange& range : ranges) {
-        beforeStarts.push_back(range.before.begin);
-        afterStarts.push_back(range.after.begin);
-    }
-    Require(Outline(before.tree->Document(), beforeStarts) ==
-                Outline(after.tree->Document(), afterStarts),
-            "the tree changed outside the rewritten anchors");
+            "bytes outside the new elements changed");
+    Require(anchorsMade == rewrite.rewritten, "new elements are not the rewritten anchors");
+    Require(textsMade == rewrite.hidden, "new elements are not the hidden addresses");
+    Require(Outline(before.tree->Document(), beforeAnchors, {}, runs) ==
+                Outline(after.tree->Document(), afterAnchors, textElements, {}),
+            "the tree changed outside the new elements");
 }
 
 bool SameResult(const PageRewrite& a, const PageRewrite& b) {
     if (a.content != b.content || a.rewritten != b.rewritten || a.unreadable != b.unreadable ||
-        a.leftAlone.size() != b.leftAlone.size())
+        a.leftAlone.size() != b.leftAlone.size() || a.hidden != b.hidden ||
+        a.leftVisible.size() != b.leftVisible.size())
         return false;
+    for (std::size_t i = 0; i < a.leftVisible.size(); ++i)
+        if (a.leftVisible[i].line != b.leftVisible[i].line ||
+            a.leftVisible[i].address != b.leftVisible[i].address ||
+            a.leftVisible[i].reason != b.leftVisible[i].reason)
+            return false;
     for (std::size_t i = 0; i < a.leftAlone.size(); ++i)
         if (a.leftAlone[i].line != b.leftAlone[i].line ||
             a.leftAlone[i].reason != b.leftAlone[i].reason)
@@ -164,16 +295,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.style = (data[0] & 1) != 0 ? LinkStyle::Modern : LinkStyle::Classic;
     options.fakeAddress = std::string(decoy);
     const std::string_view page(reinterpret_cast<const char*>(data) + 1, size - 1);
-    if (page.find("decoy.fuzz") != std::string_view::npos)
-        return 0; // the decoy marks the new elements
+    if (page.find("decoy.fuzz") != std::string_view::npos ||
+        page.find("data-mirevox-text") != std::string_view::npos ||
+        page.find("text = new Array(") != std::string_view::npos)
+        return 0; // the decoy and the text elements' openings mark the new elements
 
     const PageRewrite rewrite = RewritePage(page, options);
     Require(SameResult(rewrite, RewritePageWithAllTrees(page, options)),
             "the shortcut changed the result");
-    if (!rewrite.unreadable.empty() || rewrite.rewritten == 0)
+    if (!rewrite.unreadable.empty() || rewrite.rewritten + rewrite.hidden == 0)
         return 0;
     const PageRewrite again = RewritePage(rewrite.content, options);
-    Require(again.rewritten == 0, "a second rewrite changed the page");
+    Require(again.rewritten == 0 && again.hidden == 0, "a second rewrite changed the page");
 
     // The byte checks need the text parsed to be the page's own bytes: a UTF-8 page.
     PageText text;

@@ -3,6 +3,7 @@
 
 #include "text/utf8.h"
 
+#include "site/html/body_content.h"
 #include "site/html/gumbo_memory.h"
 #include "site/html/page_charset.h"
 #include "site/html/page_tree.h"
@@ -140,50 +141,6 @@ bool DropsAttribute(std::string_view html, const GumboElement& element,
     return false;
 }
 
-// `laterStart` is where the earliest written of the node's later siblings starts: one before the
-// node's own start means the parser placed the node out of the source's order, as it does with
-// markup in a table that it puts before the table (gumbo 0.10.1 marks moved and copied nodes,
-// but not those).
-bool ReadAsBodyContent(const GumboNode* node, std::size_t laterStart) {
-    constexpr unsigned placedElsewhere = unsigned{GUMBO_INSERTION_FOSTER_PARENTED} |
-                                         unsigned{GUMBO_INSERTION_ADOPTION_AGENCY_MOVED} |
-                                         unsigned{GUMBO_INSERTION_ADOPTION_AGENCY_CLONED} |
-                                         unsigned{GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT};
-    if ((static_cast<unsigned>(node->parse_flags) & placedElsewhere) != 0 ||
-        laterStart < node->v.element.start_pos.offset)
-        return false;
-    bool inCell = false;
-    for (const GumboNode* up = node->parent; up != nullptr && IsElement(up); up = up->parent) {
-        const GumboElement& element = up->v.element;
-        if (up->type == GUMBO_NODE_TEMPLATE || element.tag_namespace != GUMBO_NAMESPACE_HTML)
-            return false;
-        switch (element.tag) {
-        case GUMBO_TAG_TD:
-        case GUMBO_TAG_TH:
-        case GUMBO_TAG_CAPTION:
-            inCell = true;
-            break;
-        case GUMBO_TAG_TABLE:
-        case GUMBO_TAG_TBODY:
-        case GUMBO_TAG_THEAD:
-        case GUMBO_TAG_TFOOT:
-        case GUMBO_TAG_TR:
-        case GUMBO_TAG_COLGROUP:
-            if (!inCell)
-                return false;
-            break;
-        case GUMBO_TAG_SELECT:
-        case GUMBO_TAG_TEMPLATE:
-        case GUMBO_TAG_NOSCRIPT:
-        case GUMBO_TAG_FRAMESET:
-            return false;
-        default:
-            break;
-        }
-    }
-    return true;
-}
-
 Anchor AnchorOf(std::string_view html, const GumboNode* node, AnchorPlace place,
                 std::size_t laterStart) {
     const GumboElement& element = node->v.element;
@@ -292,26 +249,6 @@ std::size_t ForeignBreak(std::string_view html, const GumboElement& element) {
         at = std::max<std::size_t>(at, ElementEnd(child->v.element));
     }
     return search(std::min<std::size_t>(element.end_pos.offset, html.size()));
-}
-
-// Elements whose text the tokenizer reads as text to their end tag: markup in it is characters.
-bool HoldsRawText(const GumboNode* node) {
-    if (!IsElement(node) || node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
-        return false;
-    switch (node->v.element.tag) {
-    case GUMBO_TAG_SCRIPT:
-    case GUMBO_TAG_STYLE:
-    case GUMBO_TAG_TEXTAREA:
-    case GUMBO_TAG_TITLE:
-    case GUMBO_TAG_XMP:
-    case GUMBO_TAG_IFRAME:
-    case GUMBO_TAG_NOEMBED:
-    case GUMBO_TAG_NOFRAMES:
-    case GUMBO_TAG_PLAINTEXT:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // The bytes of the node's tokens that no later tag can hide in: its tags, a comment, raw text.
@@ -539,6 +476,77 @@ bool Inside(const std::vector<SourceRange>& ranges, std::size_t offset) {
 }
 
 } // namespace
+
+bool HoldsRawText(const GumboNode* node) {
+    if (!IsElement(node) || node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
+        return false;
+    switch (node->v.element.tag) {
+    case GUMBO_TAG_SCRIPT:
+    case GUMBO_TAG_STYLE:
+    case GUMBO_TAG_TEXTAREA:
+    case GUMBO_TAG_TITLE:
+    case GUMBO_TAG_XMP:
+    case GUMBO_TAG_IFRAME:
+    case GUMBO_TAG_NOEMBED:
+    case GUMBO_TAG_NOFRAMES:
+    case GUMBO_TAG_PLAINTEXT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool LaysOutInline(GumboTag tag) {
+    static constexpr GumboTag inlineTags[] = {
+        GUMBO_TAG_A,      GUMBO_TAG_ABBR,   GUMBO_TAG_ACRONYM, GUMBO_TAG_B,     GUMBO_TAG_BDI,
+        GUMBO_TAG_BDO,    GUMBO_TAG_BIG,    GUMBO_TAG_CITE,    GUMBO_TAG_CODE,  GUMBO_TAG_DATA,
+        GUMBO_TAG_DEL,    GUMBO_TAG_DFN,    GUMBO_TAG_EM,      GUMBO_TAG_FONT,  GUMBO_TAG_I,
+        GUMBO_TAG_INS,    GUMBO_TAG_KBD,    GUMBO_TAG_LABEL,   GUMBO_TAG_MARK,  GUMBO_TAG_NOBR,
+        GUMBO_TAG_Q,      GUMBO_TAG_S,      GUMBO_TAG_SAMP,    GUMBO_TAG_SMALL, GUMBO_TAG_SPAN,
+        GUMBO_TAG_STRIKE, GUMBO_TAG_STRONG, GUMBO_TAG_SUB,     GUMBO_TAG_SUP,   GUMBO_TAG_TIME,
+        GUMBO_TAG_TT,     GUMBO_TAG_U,      GUMBO_TAG_VAR,     GUMBO_TAG_WBR};
+    return std::find(std::begin(inlineTags), std::end(inlineTags), tag) != std::end(inlineTags);
+}
+
+bool ReadAsBodyContent(const GumboNode* node, std::size_t laterStart) {
+    constexpr unsigned placedElsewhere = unsigned{GUMBO_INSERTION_FOSTER_PARENTED} |
+                                         unsigned{GUMBO_INSERTION_ADOPTION_AGENCY_MOVED} |
+                                         unsigned{GUMBO_INSERTION_ADOPTION_AGENCY_CLONED} |
+                                         unsigned{GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT};
+    if ((static_cast<unsigned>(node->parse_flags) & placedElsewhere) != 0 ||
+        laterStart < StartOf(node))
+        return false;
+    bool inCell = false;
+    for (const GumboNode* up = node->parent; up != nullptr && IsElement(up); up = up->parent) {
+        const GumboElement& element = up->v.element;
+        if (up->type == GUMBO_NODE_TEMPLATE || element.tag_namespace != GUMBO_NAMESPACE_HTML)
+            return false;
+        switch (element.tag) {
+        case GUMBO_TAG_TD:
+        case GUMBO_TAG_TH:
+        case GUMBO_TAG_CAPTION:
+            inCell = true;
+            break;
+        case GUMBO_TAG_TABLE:
+        case GUMBO_TAG_TBODY:
+        case GUMBO_TAG_THEAD:
+        case GUMBO_TAG_TFOOT:
+        case GUMBO_TAG_TR:
+        case GUMBO_TAG_COLGROUP:
+            if (!inCell)
+                return false;
+            break;
+        case GUMBO_TAG_SELECT:
+        case GUMBO_TAG_TEMPLATE:
+        case GUMBO_TAG_NOSCRIPT:
+        case GUMBO_TAG_FRAMESET:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
 
 PageScan ScanPage(std::string_view html) {
     PageScan scan;

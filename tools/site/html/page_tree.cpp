@@ -148,45 +148,116 @@ public:
     TreeComparison(const std::vector<RewrittenRange>& ranges) : ranges_(ranges) {}
 
     bool Same(const GumboNode* root, const GumboNode* other, std::size_t& at) {
-        std::vector<Step> pending{{root, other, false}};
+        std::vector<Step> pending{{Whole(root), other, false, 0}};
         std::size_t matched = 0;
         while (!pending.empty()) {
             const Step step = pending.back();
             pending.pop_back();
-            at = step.countOnly ? EndOf(step.a) : Offset(step.a);
+            const GumboNode* a = step.a.node;
+            if (a == nullptr) {
+                at = step.a.run ? step.a.run->before.begin : step.a.place;
+                if (!SameUnit(step.a, step.b))
+                    return false;
+                matched += step.a.run ? 1 : 0;
+                continue;
+            }
+            at = step.countOnly ? EndOf(a) : Offset(a);
             if (step.countOnly) {
-                if (Children(step.a).length != Children(step.b).length)
+                if (step.count != Children(step.b).length)
                     return false;
                 continue;
             }
-            const RewrittenRange* range = RangeAt(Offset(step.a));
-            if (range && IsOwnAnchor(step.a, range->before)) {
+            const RewrittenRange* range = RangeAt(Offset(a));
+            if (range && !range->inText && IsOwnAnchor(a, range->before)) {
                 if (!IsOwnAnchor(step.b, range->after))
                     return false;
                 ++matched;
                 continue;
             }
-            if (!SameNode(step.a, step.b))
+            if (!SameNode(a, step.b))
                 return false;
-            if (step.a->type != GUMBO_NODE_DOCUMENT && !IsElement(step.a))
+            if (a->type != GUMBO_NODE_DOCUMENT && !IsElement(a))
                 continue;
             // Children before the count, so that the first difference found is the first in
             // the page.
-            pending.push_back({step.a, step.b, true});
-            const unsigned common = std::min(Children(step.a).length, Children(step.b).length);
-            for (unsigned i = common; i-- > 0;)
-                pending.push_back({Child(step.a, i), Child(step.b, i), false});
+            const std::vector<Unit> units = Units(a);
+            pending.push_back({Whole(a), step.b, true, units.size()});
+            const std::size_t common = std::min<std::size_t>(units.size(), Children(step.b).length);
+            for (std::size_t i = common; i-- > 0;)
+                pending.push_back({units[i], Child(step.b, static_cast<unsigned>(i)), false, 0});
         }
         at = 0;
         return matched == ranges_.size();
     }
 
 private:
+    // One child of the first tree as the second must show it: a node, compared whole; a run of
+    // text that gave way to an element; or a piece of text around such runs, with where it must
+    // start in the second text.
+    struct Unit {
+        const GumboNode* node = nullptr;
+        const RewrittenRange* run = nullptr;
+        std::string_view text;
+        std::size_t place = 0;
+    };
+
+    static Unit Whole(const GumboNode* node) { return {node, nullptr, {}, 0}; }
+
     struct Step {
-        const GumboNode* a;
+        Unit a;
         const GumboNode* b;
         bool countOnly;
+        std::size_t count; // of the units of `a`, for the count
     };
+
+    std::vector<Unit> Units(const GumboNode* parent) const {
+        std::vector<Unit> units;
+        const GumboVector& children = Children(parent);
+        for (unsigned i = 0; i < children.length; ++i) {
+            const GumboNode* child = Child(parent, i);
+            if (child->type != GUMBO_NODE_TEXT && child->type != GUMBO_NODE_WHITESPACE) {
+                units.push_back(Whole(child));
+                continue;
+            }
+            const std::size_t begin = Offset(child);
+            const std::size_t end = begin + child->v.text.original_text.length;
+            auto run = std::lower_bound(
+                ranges_.begin(), ranges_.end(), begin,
+                [](const RewrittenRange& r, std::size_t value) { return r.before.begin < value; });
+            if (run == ranges_.end() || !run->inText || run->before.begin >= end) {
+                units.push_back(Whole(child));
+                continue;
+            }
+            const std::string_view text = child->v.text.text;
+            std::size_t copied = 0;
+            std::size_t place = Moved(begin);
+            for (; run != ranges_.end() && run->inText && run->before.begin < end; ++run) {
+                if (run->textPart.begin > copied)
+                    units.push_back({nullptr, nullptr,
+                                     text.substr(copied, run->textPart.begin - copied), place});
+                units.push_back({nullptr, &*run, {}, 0});
+                copied = run->textPart.end;
+                place = run->after.end;
+            }
+            if (copied < text.size())
+                units.push_back({nullptr, nullptr, text.substr(copied), place});
+        }
+        return units;
+    }
+
+    // A run's element is written whole in its range; a piece of text is a text node of its own.
+    static bool SameUnit(const Unit& unit, const GumboNode* b) {
+        if (unit.run) {
+            if (b->type != GUMBO_NODE_ELEMENT || !Written(b) ||
+                b->v.element.original_end_tag.length == 0)
+                return false;
+            const GumboElement& element = b->v.element;
+            return element.start_pos.offset == unit.run->after.begin &&
+                   element.end_pos.offset + element.original_end_tag.length == unit.run->after.end;
+        }
+        return (b->type == GUMBO_NODE_TEXT || b->type == GUMBO_NODE_WHITESPACE) &&
+               Offset(b) == unit.place && unit.text == b->v.text.text;
+    }
 
     static std::size_t EndOf(const GumboNode* node) {
         if (!IsElement(node))

@@ -44,15 +44,26 @@ private:
     bool settled_ = false;
 };
 
-// One rewritten anchor: where it stood in the first tree's text and where its replacement
-// stands in the second's. The texts agree byte for byte outside these ranges.
+// One rewritten anchor, or one run of text given way to an element: where it stood in the first
+// tree's text and where its replacement stands in the second's. The texts agree byte for byte
+// outside these ranges.
 struct RewrittenRange {
+    RewrittenRange(SourceRange anchorBefore, SourceRange anchorAfter)
+        : before(anchorBefore), after(anchorAfter) {}
+    RewrittenRange(SourceRange runBefore, SourceRange runAfter, SourceRange runInText)
+        : before(runBefore), after(runAfter), inText(true), textPart(runInText) {}
+
     SourceRange before;
     SourceRange after;
+    // For a run of text: it lies inside one text node, and these are its characters in that
+    // node's text.
+    bool inText = false;
+    SourceRange textPart;
 };
 
-// Whether `after` is `before` with each range's anchor replaced by one element in the same
-// place: the same nodes, names, attributes and texts at the same places everywhere else.
+// Whether `after` is `before` with each range's anchor, or run of text, replaced by one element
+// in the same place: the same nodes, names, attributes and texts at the same places everywhere
+// else, a text node that held runs split into the text around the new elements.
 // When not, `at` is an offset in `before`'s text at or near the first difference.
 bool SameTreeOutside(const PageTree& before, const PageTree& after,
                      const std::vector<RewrittenRange>& ranges, std::size_t& at);

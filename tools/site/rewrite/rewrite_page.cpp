@@ -2,15 +2,20 @@
 #include "site/html/parsed_page.h"
 
 #include "linkcode/linkcode.h"
+#include "linkcode/mailto.h"
 #include "linkcode/modern.h"
+#include "site/html/anchor_content.h"
 #include "site/html/html_anchors.h"
 #include "site/html/mail_link_scan.h"
 #include "site/html/page_charset.h"
 #include "site/html/page_tree.h"
 #include "site/html/parse_bounds.h"
+#include "site/html/text_addresses.h"
 #include "site/rewrite/link_code_reading.h"
 #include "site/rewrite/splice.h"
+#include "text/ascii.h"
 #include "text/url.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <optional>
@@ -127,8 +132,8 @@ bool HoldsAddress(const ParsedPage& page, const Anchor& anchor, std::string_view
 }
 
 // The modern element keeps the content as written when it holds no address: only the target
-// needs hiding. Content that does is shown as the text the visitor saw, which the element
-// can carry only when the content is text alone.
+// needs hiding. Content that does is shown as the text the visitor saw when it is text alone,
+// else as its nodes, which the script builds again.
 // In pages whose link code is written in ASCII, the kept attributes and content are the page's
 // own bytes around what the element writes: its start tag up to the kept attributes holds no
 // `>` (its texts are escaped), and the content stands between that `>` and the end tag.
@@ -137,11 +142,16 @@ std::string ModernElement(const ParsedPage& page, const Anchor& anchor, std::str
     const std::string kept = page.decoded ? std::string() : KeptAttributes(page, anchor);
     ModernLink link{real, fake, anchor.text, std::nullopt, kept, std::nullopt};
     link.asciiOnly = page.decoded.has_value();
+    std::optional<std::string> structure;
     if (!HoldsAddress(page, anchor, real)) {
         link.linkText = {};
         link.content = Slice(page.Parsed(), anchor.content);
     } else if (!anchor.contentIsText) {
-        throw std::invalid_argument("an address in its content among markup");
+        std::string reason;
+        structure = ContentStructure(*page.scan.tree, anchor, reason);
+        if (!structure)
+            throw std::invalid_argument(reason);
+        link.structure = *structure;
     }
     const std::string element = BuildModernLinkCode(link);
     if (page.decoded) {
@@ -238,9 +248,14 @@ const char* RealTarget(const std::string& address, LinkStyle style, std::string&
     return nullptr;
 }
 
+// An anchor, or an address in the page's text, with the link code to replace it.
 struct Candidate {
-    const Anchor* anchor;
+    const Anchor* anchor;    // null for an address in text
+    const TextAddress* text; // null for an anchor
     Replacement replacement; // in the file
+
+    SourceRange Before() const { return anchor ? anchor->element : text->written; }
+    unsigned Line() const { return anchor ? anchor->line : text->line; }
 };
 
 // Whether the page with these replacements parses to the same tree outside them, each one an
@@ -261,8 +276,12 @@ bool Fits(std::string_view bytes, const ParsedPage& page, const std::vector<Cand
         const Replacement& r = candidate.replacement;
         const std::size_t begin = r.begin + grown;
         grown = grown + r.text.size() - (r.end - r.begin);
-        ranges.push_back({candidate.anchor->element,
-                          {after.ParsedOffset(begin), after.ParsedOffset(begin + r.text.size())}});
+        const SourceRange made{after.ParsedOffset(begin),
+                               after.ParsedOffset(begin + r.text.size())};
+        if (candidate.text)
+            ranges.emplace_back(candidate.Before(), made, candidate.text->inNodeText);
+        else
+            ranges.emplace_back(candidate.Before(), made);
     }
     return SameTreeOutside(*page.scan.tree, *after.scan.tree, ranges, at);
 }
@@ -275,9 +294,14 @@ bool Fits(std::string_view bytes, const ParsedPage& page, const std::vector<Cand
 // - an anchor of characters alone, read as body content, ends as it began: its characters go
 //   into it and its end tag takes it off the stack. Link code of characters alone, or of one
 //   script holding its text alone, does the same.
+// - an element in place of an address in text, where the parser reads body content, is read as
+//   the address's characters were (see TextAddress::quietPlace): a span of characters alone,
+//   or a script of its text alone that holds no `<`.
 // Characters change one thing more, which only a later `<frameset>` reads (whether it may still
 // replace the body): pages that may hold one are always parsed again.
 bool LeavesTreeAlone(const ParsedPage& page, const Candidate& candidate) {
+    if (candidate.anchor == nullptr)
+        return candidate.text->quietPlace;
     const std::string& replacement = candidate.replacement.text;
     std::string decoded;
     std::string ignored;
@@ -297,22 +321,26 @@ bool LeavesTreeAlone(const ParsedPage& page, const Candidate& candidate) {
 }
 
 constexpr const char* changesThePage = "the link code would change the page around it";
+constexpr const char* textChangesThePage = "an element in its place would change the page";
 
 // The candidates whose link code leaves the page's tree as it was, the others left alone.
 // One parse checks them all; only when that finds a difference are culprits sought.
 std::vector<Candidate> Verified(std::string_view bytes, const ParsedPage& page,
-                                std::vector<Candidate> candidates,
-                                std::vector<LeftAlone>& leftAlone) {
+                                std::vector<Candidate> candidates, PageRewrite& result) {
     std::size_t at = 0;
     std::size_t ignored = 0;
     auto reject = [&](const Candidate& candidate) {
-        leftAlone.push_back({candidate.anchor->line, changesThePage});
+        if (candidate.anchor)
+            result.leftAlone.push_back({candidate.anchor->line, changesThePage});
+        else
+            result.leftVisible.push_back(
+                {candidate.text->line, candidate.text->address, textChangesThePage});
     };
     while (!candidates.empty() && !Fits(bytes, page, candidates, at)) {
         // The difference is most likely due to the last anchor that starts before it.
         auto guess = std::upper_bound(
             candidates.begin(), candidates.end(), at,
-            [](std::size_t value, const Candidate& c) { return value < c.anchor->element.begin; });
+            [](std::size_t value, const Candidate& c) { return value < c.Before().begin; });
         if (guess != candidates.begin())
             --guess;
         if (!Fits(bytes, page, {*guess}, ignored)) {
@@ -336,10 +364,72 @@ std::vector<Candidate> Verified(std::string_view bytes, const ParsedPage& page,
 }
 
 // Whether an anchor of the page's tree is a mail link, sure or not.
+bool IsMailLink(const Anchor& anchor) {
+    return anchor.href && (anchor.mailTargetUnsure || MailtoAddress(*anchor.href));
+}
+
 bool HoldsMailLink(const ParsedPage& page) {
-    return std::any_of(page.scan.anchors.begin(), page.scan.anchors.end(), [](const Anchor& a) {
-        return a.mailTargetUnsure || (a.href && MailtoAddress(*a.href));
+    return std::any_of(page.scan.anchors.begin(), page.scan.anchors.end(), IsMailLink);
+}
+
+// The mail link whose content holds `offset`: its link code, or its report, covers what is in
+// there.
+bool InMailLinkContent(const std::vector<Anchor>& anchors, std::size_t offset) {
+    return std::any_of(anchors.begin(), anchors.end(), [&](const Anchor& anchor) {
+        return IsMailLink(anchor) && anchor.content.begin <= offset && offset < anchor.element.end;
     });
+}
+
+// The link code that shows an address in the page's text, in the page's encoding. An address in
+// a windows-1252 page came from its bytes: its characters all have one.
+std::string TextElement(const ParsedPage& page, std::string_view address, LinkStyle style) {
+    const std::string element =
+        style == LinkStyle::Classic ? BuildTextCode(address) : BuildModernTextCode(address);
+    std::string bytes;
+    if (!page.view || !Utf8AsWindows1252(element, bytes))
+        return element;
+    return bytes;
+}
+
+// Each address in the page's text: a candidate where an element may take its place, left
+// visible with its reason where none may.
+// The decoy is meant to be seen, and stays as it is.
+void AddTextCandidates(const ParsedPage& page, const std::vector<TextAddress>& addresses,
+                       const RewriteOptions& options, std::vector<Candidate>& candidates,
+                       PageRewrite& result) {
+    const std::string decoy = Lowercase(TargetAddress(options.fakeAddress));
+    for (const TextAddress& found : addresses) {
+        if (InMailLinkContent(page.scan.anchors, found.written.begin) ||
+            Lowercase(found.address) == decoy)
+            continue;
+        if (!found.where.empty()) {
+            result.leftVisible.push_back({found.line, found.address, found.where});
+            continue;
+        }
+        // A byte that is not UTF-8 is a character the browser shows otherwise than written.
+        if (FirstInvalidUtf8(found.address) != std::string::npos) {
+            result.leftVisible.push_back(
+                {found.line, found.address, "bytes in it that are not UTF-8"});
+            continue;
+        }
+        const SourceRange where = page.InFile(found.written);
+        candidates.push_back(
+            {nullptr,
+             &found,
+             {where.begin, where.end, TextElement(page, found.address, options.style)}});
+    }
+}
+
+// The addresses that markup in the page's text splits, which a reader of the text still joins:
+// no element can take the place of an address that is not one text.
+void AddAcrossMarkup(const ParsedPage& page, const RewriteOptions& options,
+                     const std::vector<const TextAddress*>& hidden, PageRewrite& result) {
+    const std::string decoy = Lowercase(TargetAddress(options.fakeAddress));
+    for (TextAddress& found : AddressesAcrossMarkup(page.Parsed(), page.scan, hidden))
+        if (!InMailLinkContent(page.scan.anchors, found.written.begin) &&
+            Lowercase(found.address) != decoy)
+            result.leftVisible.push_back(
+                {found.line, std::move(found.address), std::move(found.where)});
 }
 
 } // namespace
@@ -348,7 +438,8 @@ bool NeedsNoTree(std::string_view file) {
     const SniffedEncoding sniffed = SniffEncoding(file);
     if (!AsciiCompatible(sniffed.encoding)) // UTF-16, by its byte-order mark
         return false;
-    return file.find('\x1b') == std::string_view::npos && !MayHoldMailto(file);
+    return file.find('\x1b') == std::string_view::npos && !MayHoldMailto(file) &&
+           !MayHoldAddress(file);
 }
 
 namespace {
@@ -438,6 +529,7 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
         const SourceRange where = page.InFile(anchor.element);
         try {
             candidates.push_back({&anchor,
+                                  nullptr,
                                   {where.begin, where.end,
                                    options.style == LinkStyle::Classic
                                        ? ClassicElement(page, anchor, real, options.fakeAddress)
@@ -446,11 +538,20 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
             result.leftAlone.push_back({anchor.line, error.what()});
         }
     }
+    const std::vector<TextAddress> addresses = AddressesInPage(page.Parsed(), page.scan);
+    AddTextCandidates(page, addresses, options, candidates, result);
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const Candidate& a, const Candidate& b) { return a.Before().begin < b.Before().begin; });
+    const auto byLine = [](const auto& a, const auto& b) { return a.line < b.line; };
     // The dropped anchors among the others, in the page's order.
     std::stable_sort(result.leftAlone.begin(), result.leftAlone.end(),
                      [](const LeftAlone& a, const LeftAlone& b) { return a.line < b.line; });
-    if (candidates.empty())
+    if (candidates.empty()) {
+        AddAcrossMarkup(page, options, {}, result);
+        std::stable_sort(result.leftVisible.begin(), result.leftVisible.end(), byLine);
         return result;
+    }
     // A page whose encoding a browser would decide otherwise with all the link code in is left
     // whole, not rewritten in part: the cheap look at the encoding comes before the trees.
     std::vector<Replacement> replacements;
@@ -466,11 +567,16 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
         std::all_of(candidates.begin(), candidates.end(),
                     [&](const Candidate& candidate) { return LeavesTreeAlone(page, candidate); });
     const std::vector<Candidate> verified =
-        proven ? std::move(candidates)
-               : Verified(bytes, page, std::move(candidates), result.leftAlone);
-    std::stable_sort(result.leftAlone.begin(), result.leftAlone.end(),
-                     [](const LeftAlone& a, const LeftAlone& b) { return a.line < b.line; });
-    result.rewritten = verified.size();
+        proven ? std::move(candidates) : Verified(bytes, page, std::move(candidates), result);
+    std::vector<const TextAddress*> hidden;
+    for (const Candidate& candidate : verified) {
+        ++(candidate.anchor ? result.rewritten : result.hidden);
+        if (candidate.text)
+            hidden.push_back(candidate.text);
+    }
+    AddAcrossMarkup(page, options, hidden, result);
+    std::stable_sort(result.leftAlone.begin(), result.leftAlone.end(), byLine);
+    std::stable_sort(result.leftVisible.begin(), result.leftVisible.end(), byLine);
     if (verified.size() == proposed) {
         result.content = std::move(changed); // every anchor the encoding check saw spliced in
         return result;

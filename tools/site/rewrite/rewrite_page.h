@@ -1,5 +1,6 @@
 // One page's rewrite: every mailto anchor becomes link code of the chosen style, spliced where
-// the anchor stood; every other byte stays.
+// the anchor stood, and every address in the page's text an element of it that shows the same
+// text once its script ran; every other byte stays.
 #pragma once
 
 #include <cstddef>
@@ -23,10 +24,21 @@ struct LeftAlone {
     std::string reason;
 };
 
+// An address that stays where a visitor or a harvester reads it, and why: one in the page's text
+// or attributes that no element can take the place of, or one whose element would change the
+// page. (The addresses of the mail links left alone are those links' own.)
+struct LeftVisible {
+    unsigned line = 0;
+    std::string address;
+    std::string reason;
+};
+
 struct PageRewrite {
-    std::string content; // the new bytes; meaningful only when rewritten > 0
+    std::string content; // the new bytes; meaningful only when rewritten + hidden > 0
     std::size_t rewritten = 0;
+    std::size_t hidden = 0; // addresses in the page's text given way to link code
     std::vector<LeftAlone> leftAlone;
+    std::vector<LeftVisible> leftVisible;
     std::string unreadable;      // why the page as a whole was left alone; empty when it was not
     unsigned unreadableLine = 0; // where in the page the reason stands; 0: nowhere in particular
 };
@@ -38,7 +50,8 @@ PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options);
 // Without a UTF-16 byte-order mark, every such encoding spells each ASCII character with its own
 // byte, and passes over no byte silently but ISO-2022-JP's escape sequences (which start with
 // ESC): where no `mailto:` can be spelled in the bytes and no ESC stands, no anchor's target is
-// a mail link, in whichever encoding. The one place that decides what `RewritePage` skips.
+// a mail link, in whichever encoding; nor, where no `@`, `%40` or character reference stands,
+// is any address in its text. The one place that decides what `RewritePage` skips.
 bool NeedsNoTree(std::string_view file);
 
 // The same result, reached without skipping any tree: none where scans show it cannot matter,

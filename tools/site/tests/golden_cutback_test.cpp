@@ -1,12 +1,18 @@
 // The golden rewrite of the fixture site against the site itself: with each new element cut
-// back to the anchor it replaced, every page must be the original byte for byte.
+// back to the anchor or the address in text it replaced, every page must be the original byte
+// for byte.
 #include "site/files/site_files.h"
 #include "site/html/html_anchors.h"
 #include "site/html/page_charset.h"
+#include "site/html/page_tree.h"
+#include "site/html/text_addresses.h"
 #include "site/rewrite/splice.h"
 #include "site/walk/site_walk.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -33,6 +39,34 @@ bool WasRewritten(const Anchor& anchor) {
            anchor.place == AnchorPlace::Page;
 }
 
+// The elements that show an address in text, in either style, where they stand in `page`.
+std::vector<SourceRange> TextElements(std::string_view page) {
+    std::vector<SourceRange> found;
+    for (const auto& [open, close] :
+         {std::pair<std::string_view, std::string_view>{"<span data-mirevox-text=", "</span>"},
+          {"<SCRIPT>text = new Array(", "</SCRIPT>"}})
+        for (std::size_t at = page.find(open); at != std::string_view::npos;
+             at = page.find(open, at + 1)) {
+            // The classic line's own script stands in an anchor: `<SCRIPT>` right after `">`.
+            if (at >= 2 && page.substr(at - 2, 2) == "\">")
+                continue;
+            found.push_back({at, page.find(close, at) + close.size()});
+        }
+    std::sort(found.begin(), found.end(),
+              [](const SourceRange& a, const SourceRange& b) { return a.begin < b.begin; });
+    return found;
+}
+
+// The addresses in the page's text that an element may take the place of.
+std::vector<SourceRange> HiddenAddresses(const std::string& bytes) {
+    const PageScan scan = ScanPage(bytes);
+    std::vector<SourceRange> found;
+    for (const TextAddress& address : AddressesInPage(bytes, scan))
+        if (address.where.empty())
+            found.push_back(address.written);
+    return found;
+}
+
 class GoldenRewrite : public testing::TestWithParam<const char*> {};
 
 TEST_P(GoldenRewrite, OnlyTheAnchorsChanged) {
@@ -41,6 +75,7 @@ TEST_P(GoldenRewrite, OnlyTheAnchorsChanged) {
     const HtmlFileList pages = ListHtmlFiles({site});
     ASSERT_GE(pages.files.size(), 8u);
     std::size_t rewritten = 0;
+    std::size_t hiddenTexts = 0;
     for (const SitePage& page : pages.files) {
         const std::string& path = page.path;
         SCOPED_TRACE(path);
@@ -59,9 +94,21 @@ TEST_P(GoldenRewrite, OnlyTheAnchorsChanged) {
                                original.substr(was.begin, was.end - was.begin)});
         }
         rewritten += cutBack.size();
+        const std::vector<SourceRange> made = TextElements(changed);
+        const std::vector<SourceRange> hidden = SniffEncoding(original).markLength == 0
+                                                    ? HiddenAddresses(original)
+                                                    : std::vector<SourceRange>{};
+        ASSERT_EQ(made.size(), hidden.size());
+        for (std::size_t i = 0; i < made.size(); ++i)
+            cutBack.push_back({made[i].begin, made[i].end,
+                               original.substr(hidden[i].begin, hidden[i].end - hidden[i].begin)});
+        hiddenTexts += made.size();
+        std::sort(cutBack.begin(), cutBack.end(),
+                  [](const Replacement& a, const Replacement& b) { return a.begin < b.begin; });
         EXPECT_EQ(Splice(changed, cutBack), original);
     }
     EXPECT_EQ(rewritten, 16u);
+    EXPECT_EQ(hiddenTexts, 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, GoldenRewrite, testing::Values("golden-classic", "golden-modern"));

@@ -38,4 +38,35 @@ TEST(PageTree, SameTreeOutsideTheReplacedRanges) {
     EXPECT_FALSE(SameTreeOutside(PageTree(before), PageTree(after), {}, at));
 }
 
+// Runs of text replaced inside one text node: the text around each new element must be the
+// node's text around the run, each piece where it stood, and each element whole in its range.
+TEST(PageTree, SameTreeOutsideRunsOfText) {
+    const std::string before = "<p>x me&#64;x.org y a@b.org</p><p>z</p>";
+    //                          0123456789012345678901234567890
+    const std::string span = "<span>s</span>";
+    const std::string after = "<p>x " + span + " y " + span + "</p><p>z</p>";
+    // "me@x.org" is characters 2 to 10 of the node's text "x me@x.org y a@b.org", "a@b.org" 13
+    // to 20.
+    const std::vector<RewrittenRange> runs{{{5, 17}, {5, 19}, {2, 10}},
+                                           {{20, 27}, {22, 36}, {13, 20}}};
+    std::size_t at = 0;
+    EXPECT_TRUE(SameTreeOutside(PageTree(before), PageTree(after), runs, at));
+
+    // The text around an element must be the node's own around the run.
+    const std::string otherText = "<p>x " + span + " Y " + span + "</p><p>z</p>";
+    EXPECT_FALSE(SameTreeOutside(PageTree(before), PageTree(otherText), runs, at));
+    // An element that is not whole in its range, or one run not replaced at all.
+    const std::string open = "<p>x <span>s</span> y <span>s</p><p>z</p>";
+    EXPECT_FALSE(SameTreeOutside(PageTree(before), PageTree(open), runs, at));
+    const std::string one = "<p>x " + span + " y a@b.org</p><p>z</p>";
+    EXPECT_FALSE(SameTreeOutside(PageTree(before), PageTree(one),
+                                 {{{5, 17}, {5, 19}, {2, 10}}, {{20, 27}, {22, 29}, {13, 20}}},
+                                 at));
+    // An element that changes what follows it.
+    const std::string block = "<p>x <div>s</div> y " + span + "</p><p>z</p>";
+    EXPECT_FALSE(SameTreeOutside(PageTree(before), PageTree(block),
+                                 {{{5, 17}, {5, 17}, {2, 10}}, {{20, 27}, {20, 34}, {13, 20}}},
+                                 at));
+}
+
 } // namespace

@@ -204,15 +204,28 @@ INSTANTIATE_TEST_SUITE_P(
 // in content of text alone.
 INSTANTIATE_TEST_SUITE_P(
     ModernContent, RewriteCase,
-    testing::Values(Case{"ImageAndLineBreak",
-                         "<a href=mailto:a@x.org><img alt=m src=m.png>Line<br>2</a>", nullptr, 1,
-                         LinkStyle::Modern},
-                    Case{"AddressAmongMarkup", "<a href=mailto:a@x.org><b>a@x.org</b></a>",
-                         "an address in its content among markup", 1, LinkStyle::Modern},
-                    Case{"AddressInAnAttribute", "<a href=mailto:a@x.org><img alt=\"a@x.org\"></a>",
-                         "an address in its content among markup", 1, LinkStyle::Modern},
-                    Case{"EncodedAddressInAnAttribute",
-                         "<a href=mailto:a@x.org><img src=\"m.png?to=a%40x.org\"></a>",
-                         "an address in its content among markup", 1, LinkStyle::Modern}));
+    testing::Values(
+        Case{"ImageAndLineBreak", "<a href=mailto:a@x.org><img alt=m src=m.png>Line<br>2</a>",
+             nullptr, 1, LinkStyle::Modern},
+        // Its nodes go into the element as a structure the script builds.
+        Case{"AddressAmongMarkup", "<a href=mailto:a@x.org><b>a@x.org</b></a>", nullptr, 1,
+             LinkStyle::Modern},
+        Case{"AddressInAnAttribute", "<a href=mailto:a@x.org><img alt=\"a@x.org\"></a>", nullptr, 1,
+             LinkStyle::Modern},
+        Case{"EncodedAddressInAnAttribute",
+             "<a href=mailto:a@x.org><img src=\"m.png?to=a%40x.org\"></a>", nullptr, 1,
+             LinkStyle::Modern},
+        Case{"SplitBySpans",
+             "<a href=\"mailto:docs&#64;python&#46;org\">docs<span>&#64;</span>"
+             "python<span>&#46;</span>org</a>",
+             nullptr, 1, LinkStyle::Modern},
+        // What a built node would not do as the written one does.
+        Case{"EventHandlerAmongMarkup",
+             "<a href=mailto:a@x.org><b onclick=\"go()\">a@x.org</b></a>",
+             "an event-handler attribute in its content", 1, LinkStyle::Modern},
+        Case{"ScriptAmongMarkup", "<a href=mailto:a@x.org>a@x.org<script>n()</script></a>",
+             "a <script> in its content", 1, LinkStyle::Modern},
+        Case{"SvgAmongMarkup", "<a href=mailto:a@x.org>a@x.org<svg><circle r=1></circle></svg></a>",
+             "SVG or MathML among the markup of its content", 1, LinkStyle::Modern}));
 
 } // namespace

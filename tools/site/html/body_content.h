@@ -1,0 +1,24 @@
+// How the parser read places of a page's tree: where markup that link code brings is read as it
+// would be in a paragraph, and where text is only text.
+#pragma once
+
+#include <cstddef>
+#include <gumbo.h>
+
+// Whether the parser left the node (an element or a text) where it inserted it (not placed before
+// a table, moved, copied or rebuilt) and read what follows its start by the rules of body content:
+// no foreign, template or select element around it, and no table part but through a cell or
+// caption. `laterStart` is where the earliest written of the node's later siblings starts: one
+// before the node's own start means the parser placed the node out of the source's order, as it
+// does with markup in a table that it puts before the table (gumbo 0.10.1 marks moved and copied
+// nodes, but not those).
+bool ReadAsBodyContent(const GumboNode* node, std::size_t laterStart);
+
+// Whether the node is an element whose text the tokenizer reads as text to its end tag: markup in
+// it is characters.
+bool HoldsRawText(const GumboNode* node);
+
+// Whether the element's text runs on with its neighbours' (phrasing content that lays out
+// inline); every other element starts and ends a block, as it does for a reader of the page's
+// text.
+bool LaysOutInline(GumboTag tag);
