@@ -1,13 +1,16 @@
 #!/bin/sh
 # A site built by Eleventy whose build hands every page to `mirevox-link rewrite -` (the transform
-# in site/eleventy.config.js), then `check --format=sarif` over the built site, as a CI job runs it.
-# Usage: run-eleventy-site.sh TOOL ELEVENTY SITE-DIR WORK-DIR SARIF-VALIDATOR
+# in site/eleventy.config.js), then `check --format=sarif` over the built site, as a CI job runs it;
+# then the recipes the README and docs/recipes.md show, which must be the one tested.
+# Usage: run-eleventy-site.sh TOOL ELEVENTY SITE-DIR WORK-DIR SARIF-VALIDATOR README RECIPES
 set -u
 tool=$1
 eleventy=$2
 site=$3
 work=$4
 validator=$5
+readme=$6
+recipes=$7
 failures=0
 rm -rf "$work"
 mkdir -p "$work"
@@ -20,11 +23,11 @@ fail() {
 }
 
 # The build: every page through the tool, the script its links need copied along.
-"$tool" --print-script >src/mirevox-link.js
+"$tool" --print-script >mirevox-link.js
 MIREVOX_LINK=$tool "$eleventy" --quiet >../build.log 2>&1
 code=$?
 [ "$code" = 0 ] || fail "the build: exit code $code: $(cat ../build.log)"
-cmp -s _site/mirevox-link.js src/mirevox-link.js || fail "the build did not copy the script"
+cmp -s _site/mirevox-link.js mirevox-link.js || fail "the build did not copy the script"
 
 "$tool" check --format=sarif _site >../check.sarif 2>../check.err
 code=$?
@@ -32,12 +35,12 @@ code=$?
 
 # No real address of the sources is left readable in the built pages, but where rewrite said it
 # left an anchor alone; check finds nothing but those and decoys.
-python3 - src _site ../build.log ../check.sarif <<'PY' || fail "the built site"
+python3 - . _site ../build.log ../check.sarif <<'PY' || fail "the built site"
 import json, pathlib, re, sys
 src, built, log, sarif = (pathlib.Path(a) for a in sys.argv[1:])
 address = re.compile(r"[\w.+-]+@mirevox-fixture\.net", re.I)
-real = {a.lower() for f in src.rglob("*") if f.is_file() and f.name != "mirevox-link.js"
-        for a in address.findall(f.read_text(encoding="utf-8"))}
+real = {a.lower() for f in src.rglob("*") if f.is_file() and f.parts[0] != "_site"
+        and f.name != "mirevox-link.js" for a in address.findall(f.read_text(encoding="utf-8"))}
 assert len(real) == 7, real
 reported = set()
 for line in log.read_text(encoding="utf-8").splitlines():
@@ -72,6 +75,23 @@ PY
 "$validator" validate ../check.sarif >../validated 2>&1 || fail "the SARIF validator failed: $(cat ../validated)"
 grep -q "Analysis completed successfully" ../validated || fail "the SARIF validator: $(cat ../validated)"
 grep -q ": error " ../validated && fail "the SARIF log is not valid: $(grep ': error ' ../validated)"
+
+# The transform docs/recipes.md shows is this one; the README's shorter one, with the tool found
+# on the PATH, builds the same site.
+first_js_block() {
+    awk '/^```js$/ { inside = 1; next } /^```$/ && inside { exit } inside' "$1"
+}
+first_js_block "$recipes" | cmp -s - eleventy.config.js ||
+    fail "docs/recipes.md shows another transform than the one tested"
+mv _site ../built-site
+first_js_block "$readme" >eleventy.config.js
+[ -s eleventy.config.js ] || fail "the README shows no transform"
+PATH=$(dirname "$tool"):$PATH "$eleventy" --quiet >../build.log 2>&1 ||
+    fail "the README's transform: the build failed: $(cat ../build.log)"
+diff -r ../built-site _site >/dev/null || fail "the README's transform built another site"
+grep -q "^-:13: anchor left alone: inside <noscript>" ../build.log ||
+    fail "the README's transform kept quiet about the anchor left alone: $(cat ../build.log)"
+cp "$site/eleventy.config.js" eleventy.config.js
 
 # A page the tool refuses, or a tool that is not there, fails the build with the tool's words.
 printf '#!/bin/sh\nexec "%s" "$@" --no-such-option\n' "$tool" >../refusing-tool

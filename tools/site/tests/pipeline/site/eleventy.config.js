@@ -1,11 +1,10 @@
-// Every page Eleventy writes goes through `mirevox-link rewrite -` on its way to _site/: its mail
-// links become modern link code, and a page the tool cannot take fails the build with the tool's
-// words. The script those links need is `mirevox-link --print-script`, kept as src/mirevox-link.js.
+// eleventy.config.js: every page Eleventy writes goes through `mirevox-link rewrite -`, and a
+// page the tool cannot take fails the build with the tool's words.
 const { spawnSync } = require("node:child_process");
 
 module.exports = function (eleventyConfig) {
   const tool = process.env.MIREVOX_LINK || "mirevox-link";
-  eleventyConfig.addPassthroughCopy("src/mirevox-link.js");
+  eleventyConfig.addPassthroughCopy("mirevox-link.js"); // from mirevox-link --print-script
   eleventyConfig.addTransform("mirevox-link", function (content) {
     const page = this.page.outputPath;
     if (typeof page !== "string" || !page.endsWith(".html")) return content;
@@ -16,5 +15,4 @@ module.exports = function (eleventyConfig) {
     process.stderr.write(run.stderr); // anchors left alone, one line each
     return run.stdout;
   });
-  return { dir: { input: "src", output: "_site" } };
 };
