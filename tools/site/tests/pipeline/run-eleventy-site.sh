@@ -1,8 +1,10 @@
 #!/bin/sh
 # A site built by Eleventy whose build hands every page to `mirevox-link rewrite -` (the transform
 # in site/eleventy.config.js), then `check --format=sarif` over the built site, as a CI job runs it;
-# then the recipes the README and docs/recipes.md show, which must be the one tested.
-# Usage: run-eleventy-site.sh TOOL ELEVENTY SITE-DIR WORK-DIR SARIF-VALIDATOR README RECIPES
+# then the built site's links in Chromium, and the recipes the README and docs/recipes.md show,
+# which must be the one tested.
+# Usage: run-eleventy-site.sh TOOL ELEVENTY SITE-DIR WORK-DIR SARIF-VALIDATOR README RECIPES NODE
+#        BROWSER
 set -u
 tool=$1
 eleventy=$2
@@ -11,6 +13,9 @@ work=$4
 validator=$5
 readme=$6
 recipes=$7
+node=$8
+browser=$9
+here=$(cd "$(dirname "$0")" && pwd)
 failures=0
 rm -rf "$work"
 mkdir -p "$work"
@@ -75,6 +80,14 @@ PY
 "$validator" validate ../check.sarif >../validated 2>&1 || fail "the SARIF validator failed: $(cat ../validated)"
 grep -q "Analysis completed successfully" ../validated || fail "the SARIF validator: $(cat ../validated)"
 grep -q ": error " ../validated && fail "the SARIF log is not valid: $(grep ': error ' ../validated)"
+
+# In Chromium the links work as the same site's did built without the transform.
+mkdir ../plain
+cp -R "$site"/. ../plain/
+rm ../plain/eleventy.config.js
+(cd ../plain && "$eleventy" --quiet >../plain.log 2>&1) || fail "the site without the transform: $(cat ../plain.log)"
+"$node" "$here/check-built-links.js" "$browser" ../plain/_site _site >../links.log 2>&1 ||
+    fail "the built site in Chromium: $(cat ../links.log)"
 
 # The transform docs/recipes.md shows is this one; the README's shorter one, with the tool found
 # on the PATH, builds the same site.
