@@ -106,7 +106,8 @@ grep -q "^-:13: anchor left alone: inside <noscript>" ../build.log ||
     fail "the README's transform kept quiet about the anchor left alone: $(cat ../build.log)"
 cp "$site/eleventy.config.js" eleventy.config.js
 
-# A page the tool refuses, or a tool that is not there, fails the build with the tool's words.
+# A tool that refuses the page (here: an option it does not know), or one that is not there,
+# fails the build with its words.
 printf '#!/bin/sh\nexec "%s" "$@" --no-such-option\n' "$tool" >../refusing-tool
 chmod +x ../refusing-tool
 while IFS='|' read -r why with want; do
