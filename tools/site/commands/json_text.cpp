@@ -44,20 +44,28 @@ JsonObject& JsonObject::Raw(std::string_view key, std::string_view json) {
     return *this;
 }
 
-std::string UriOfPath(std::string_view path) {
+std::string UriOfPath(std::string_view path, PathSyntax syntax) {
+    const bool windows = syntax == PathSyntax::Windows;
+    const auto separator = [windows](char c) { return c == '/' || (windows && c == '\\'); };
+    const bool drive = windows && path.size() >= 2 && path[1] == ':';
+    const bool server = windows && path.size() >= 2 && separator(path[0]) && separator(path[1]);
     std::string uri;
-    const bool drive = path.size() >= 2 && path[1] == ':';
-    if (!path.empty() && (path[0] == '/' || drive))
-        uri = drive ? "file:///" : "file://";
+    if (server) {
+        uri = "file:"; // "\\server\share\page.html" is file://server/share/page.html
+    } else if (drive) {
+        uri = "file:///";
+    } else if (!path.empty() && separator(path[0])) {
+        uri = "file://";
+    }
     for (std::size_t i = 0; i < path.size(); ++i) {
         const auto byte = static_cast<unsigned char>(path[i]);
         const bool unreserved = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
                                 (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
                                 byte == '_' || byte == '~';
-        if (unreserved || byte == '/' || (drive && i == 1)) {
+        if (separator(path[i])) {
+            uri += '/';
+        } else if (unreserved || (drive && i == 1)) {
             uri += path[i];
-        } else if (byte == '\\' && drive) {
-            uri += '/'; // a Windows path's separator
         } else {
             char escape[4];
             std::snprintf(escape, sizeof escape, "%%%02X", byte);

@@ -23,6 +23,11 @@ private:
     std::string members_;
 };
 
-// A path as a URI reference: relative paths stay relative, absolute ones become file: URIs,
-// with every byte outside the unreserved characters and the slash percent-encoded.
-std::string UriOfPath(std::string_view path);
+// How a platform writes paths: on Windows a backslash separates parts as a slash does, and an
+// absolute path may start with a drive (C:\site) or a server (\\server\share\site).
+enum class PathSyntax { Posix, Windows };
+
+// A path as a URI reference with a slash between its parts: relative paths stay relative,
+// absolute ones become file: URIs, and every other byte outside the unreserved characters is
+// percent-encoded.
+std::string UriOfPath(std::string_view path, PathSyntax syntax);

@@ -5,6 +5,7 @@
 #include "output.h"
 #include "site/commands/json_text.h"
 #include "site/commands/site_report.h"
+#include "site/walk/walk_platform.h"
 
 #include "text/terminal_escape.h"
 
@@ -52,7 +53,9 @@ public:
                                         : PrintablePath(note.file) + ": " +
                                               TerminalEscaped(note.reason, Backslash::Kept) + ".";
         JsonObject physical;
-        physical.Raw("artifactLocation", JsonObject().Text("uri", UriOfPath(note.file)).Close());
+        const PathSyntax syntax = BackslashSeparates() ? PathSyntax::Windows : PathSyntax::Posix;
+        physical.Raw("artifactLocation",
+                     JsonObject().Text("uri", UriOfPath(note.file, syntax)).Close());
         if (note.line != 0) {
             JsonObject region;
             region.Number("startLine", note.line);

@@ -103,6 +103,13 @@ run rewrite-modern 0 rewrite --style=modern site
 run rewrite-modern-again 0 rewrite --style=modern site
 run check-after-modern 1 check site
 run check-after-modern-sub 0 check site/sub
+# SARIF names each page by a URI with a slash between its path's parts, whichever separator the
+# platform writes (a backslash on Windows).
+(cd "$work" && tool check --format=sarif site) >"$work/sarif.out" 2>"$work/sarif.err"
+got=$?
+[ "$got" = 1 ] || fail "check --format=sarif: exit code $got, expected 1: $(cat "$work/sarif.err")"
+grep -qF '"uri":"site/sub/deeper.HTM"' "$work/sarif.out" ||
+    fail "check --format=sarif: URIs $(grep -o '"uri":"[^"]*"' "$work/sarif.out" | sort -u)"
 if [ "${MIREVOX_UPDATE_GOLDEN:-}" = 1 ]; then
     rm -rf "$fixture/golden-modern"
     cp -R "$work/site" "$fixture/golden-modern"

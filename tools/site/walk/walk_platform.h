@@ -60,3 +60,6 @@ bool PathLess(const std::string& a, const std::string& b);
 // Whether the real path `real` is the real path `root` or lies below it, as the platform
 // compares names.
 bool PathWithin(const std::string& real, const std::string& root);
+
+// Whether a backslash separates a path's parts, as on Windows; elsewhere it is part of a name.
+bool BackslashSeparates();

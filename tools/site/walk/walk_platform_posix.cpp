@@ -77,6 +77,10 @@ std::string JoinName(const std::string& folder, const std::string& name) {
     return (fs::path(folder) / name).string();
 }
 
+bool BackslashSeparates() {
+    return false;
+}
+
 bool PathLess(const std::string& a, const std::string& b) {
     return fs::path(a) < fs::path(b);
 }

@@ -92,6 +92,10 @@ std::string JoinName(const std::string& folder, const std::string& name) {
     return folder + "\\" + name;
 }
 
+bool BackslashSeparates() {
+    return true;
+}
+
 // A separator sorts first, as a path's parts end there.
 bool PathLess(const std::string& a, const std::string& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
