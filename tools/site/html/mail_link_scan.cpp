@@ -1,6 +1,8 @@
 #include "site/html/mail_link_scan.h"
 
 #include <cctype>
+#include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -89,6 +91,234 @@ bool MayHoldTag(std::string_view page, std::string_view name) {
             ++i;
         if (i == name.size())
             return true;
+    }
+    return false;
+}
+
+namespace {
+
+bool IsTagBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Whether the text from `at` on starts with a reference that decodes to `@`.
+bool ReferenceToAtAt(std::string_view page, std::size_t at) {
+    std::size_t length = 0;
+    if (Next(page.substr(at), length) == '@')
+        return true;
+    std::string_view rest = page.substr(at + 1, 6);
+    for (const char c : std::string_view("commat"))
+        if (rest.empty() || Lower(rest.front()) != c)
+            return false;
+        else
+            rest.remove_prefix(1);
+    return true;
+}
+
+bool HoldsAt(std::string_view text) {
+    for (std::size_t at = text.find_first_of("@&"); at != std::string_view::npos;
+         at = text.find_first_of("@&", at + 1))
+        if (text[at] == '@' || ReferenceToAtAt(text, at))
+            return true;
+    return false;
+}
+
+// Where the comment whose text starts at `at` ends: the tokenizer ends it at `-->` or `--!>`,
+// and at once at `>` or `->`.
+std::size_t CommentEnd(std::string_view page, std::size_t at) {
+    if (StartsWith(page.substr(at), ">"))
+        return at + 1;
+    if (StartsWith(page.substr(at), "->"))
+        return at + 2;
+    for (std::size_t dashes = page.find("--", at); dashes != std::string_view::npos;
+         dashes = page.find("--", dashes + 1)) {
+        if (StartsWith(page.substr(dashes + 2), ">"))
+            return dashes + 3;
+        if (StartsWith(page.substr(dashes + 2), "!>"))
+            return dashes + 4;
+    }
+    return std::string_view::npos;
+}
+
+// Where the first `</NAME` that may close an element of raw text begins, from `at` (npos for
+// none). In a script the first one may not close it (a double-escaped `<script>` inside a
+// comment of script), so what follows it is read as more text: never less.
+std::size_t RawTextEnd(std::string_view page, std::size_t at, std::string_view name) {
+    for (std::size_t close = page.find("</", at); close != std::string_view::npos;
+         close = page.find("</", close + 1)) {
+        std::size_t i = 0;
+        while (i < name.size() && close + 2 + i < page.size() &&
+               Lower(page[close + 2 + i]) == name[i])
+            ++i;
+        const std::size_t after = close + 2 + i;
+        if (i == name.size() && (after == page.size() || IsTagBlank(page[after]) ||
+                                 page[after] == '/' || page[after] == '>'))
+            return close;
+    }
+    return std::string_view::npos;
+}
+
+bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    for (const std::string_view candidate : names)
+        if (name == candidate)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::size_t TagEnd(std::string_view page, std::size_t at, std::vector<TagAttribute>* attributes) {
+    enum class State { BeforeName, Name, AfterName, BeforeValue, Unquoted, AfterQuoted, Closing };
+    State state = State::BeforeName;
+    std::size_t begin = at; // of the name or value being read
+    const auto startAttribute = [&](std::size_t i) {
+        begin = i;
+        if (attributes)
+            attributes->push_back({});
+    };
+    const auto endName = [&](std::size_t i) {
+        if (attributes)
+            attributes->back().name = page.substr(begin, i - begin);
+    };
+    const auto endValue = [&](std::size_t i) {
+        if (attributes)
+            attributes->back().value = page.substr(begin, i - begin);
+    };
+    for (std::size_t i = at; i < page.size();) {
+        const char c = page[i];
+        switch (state) {
+        case State::BeforeName:
+            if (IsTagBlank(c)) {
+                ++i;
+            } else if (c == '/' || c == '>') {
+                state = State::AfterName;
+            } else {
+                startAttribute(i);
+                state = State::Name;
+                ++i; // even `=`, which then starts the name
+            }
+            break;
+        case State::Name:
+            if (IsTagBlank(c) || c == '/' || c == '>' || c == '=') {
+                endName(i);
+                state = c == '=' ? State::BeforeValue : State::AfterName;
+                i += c == '=' ? 1 : 0;
+            } else {
+                ++i;
+            }
+            break;
+        case State::AfterName:
+            if (IsTagBlank(c)) {
+                ++i;
+            } else if (c == '/') {
+                state = State::Closing;
+                ++i;
+            } else if (c == '=') {
+                state = State::BeforeValue;
+                ++i;
+            } else if (c == '>') {
+                return i + 1;
+            } else {
+                startAttribute(i);
+                state = State::Name;
+            }
+            break;
+        case State::BeforeValue:
+            if (IsTagBlank(c)) {
+                ++i;
+            } else if (c == '"' || c == '\'') {
+                const std::size_t close = page.find(c, i + 1);
+                if (close == std::string_view::npos)
+                    return close;
+                begin = i + 1;
+                endValue(close);
+                state = State::AfterQuoted;
+                i = close + 1;
+            } else if (c == '>') {
+                return i + 1;
+            } else {
+                begin = i;
+                state = State::Unquoted;
+            }
+            break;
+        case State::Unquoted:
+            if (IsTagBlank(c) || c == '>') {
+                endValue(i);
+                if (c == '>')
+                    return i + 1;
+                state = State::BeforeName;
+            }
+            ++i;
+            break;
+        case State::AfterQuoted:
+        case State::Closing:
+            if (c == '>')
+                return i + 1;
+            if (state == State::AfterQuoted && (IsTagBlank(c) || c == '/')) {
+                state = c == '/' ? State::Closing : State::BeforeName;
+                ++i;
+            } else {
+                state = State::BeforeName; // read again as the start of a name
+            }
+            break;
+        }
+    }
+    return std::string_view::npos;
+}
+
+bool MayHoldTextAt(std::string_view page) {
+    if (page.find_first_of("@&") == std::string_view::npos)
+        return false;
+    if (MayHoldTag(page, "svg") || MayHoldTag(page, "math"))
+        return true;
+    for (std::size_t at = page.find_first_of("<@&"); at != std::string_view::npos;
+         at = page.find_first_of("<@&", at)) {
+        if (page[at] == '@' || (page[at] == '&' && ReferenceToAtAt(page, at)))
+            return true;
+        const std::string_view rest = page.substr(at);
+        if (page[at] == '&' || rest.size() < 2 || StartsWith(rest, "<![CDATA[")) {
+            ++at; // text
+            continue;
+        }
+        if (StartsWith(rest, "<!--")) {
+            at = CommentEnd(page, at + 4);
+            continue;
+        }
+        const bool endTag = rest[1] == '/';
+        if (rest[1] == '!' || rest[1] == '?' ||
+            (endTag && rest.size() > 2 && rest[2] != '>' && !IsAsciiLetter(rest[2]))) {
+            at = page.find('>', at); // a bogus comment
+            at += at == std::string_view::npos ? 0 : 1;
+            continue;
+        }
+        const std::size_t nameBegin = at + (endTag ? 2 : 1);
+        if (nameBegin >= page.size() || !IsAsciiLetter(page[nameBegin])) {
+            at = endTag && nameBegin < page.size() ? nameBegin + 1 : at + 1; // `</>` or text
+            continue;
+        }
+        std::size_t nameEnd = nameBegin;
+        while (nameEnd < page.size() && !IsTagBlank(page[nameEnd]) && page[nameEnd] != '/' &&
+               page[nameEnd] != '>')
+            ++nameEnd;
+        at = TagEnd(page, nameEnd);
+        if (endTag || at == std::string_view::npos)
+            continue;
+        std::string name(page.substr(nameBegin, nameEnd - nameBegin));
+        for (char& c : name)
+            c = Lower(c);
+        if (name == "plaintext")
+            return HoldsAt(page.substr(at));
+        const bool code = IsOneOf(name, {"script", "style"});
+        if (!code && !IsOneOf(name, {"textarea", "title", "xmp", "iframe", "noembed", "noframes"}))
+            continue;
+        const std::size_t end = RawTextEnd(page, at, name);
+        if (!code && HoldsAt(page.substr(at, end == std::string_view::npos ? end : end - at)))
+            return true;
+        at = end;
     }
     return false;
 }

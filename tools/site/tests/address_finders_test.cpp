@@ -1,5 +1,6 @@
 #include "site/find/address_finders.h"
 #include "site/html/gumbo_memory.h"
+#include "site/html/mail_link_scan.h"
 #include "site/html/page_tree.h"
 #include "site/html/parsed_page.h"
 #include "site/rewrite/rewrite_page.h"
@@ -191,9 +192,75 @@ TEST(FindDomText, AGivenTreeServesWhereItIsGumbosOwn) {
     }
 }
 
+// The scan that spares the DOM-text finder its parse says "maybe" wherever that finder, run
+// on the tree, finds an address: the text of inline elements joined, character references
+// decoded, the text of <textarea> and the like whole; an @ only in tags, comments, scripts and
+// styles stays out, however the tags are written.
+TEST(MayHoldTextAt, MaybeWhereverTheDomTextHoldsAnAddress) {
+    const struct {
+        std::string page;
+        bool maybe;
+    } cases[] = {
+        {"<p>me@x.org</p>", true},
+        {"<p>me<span>@</span>x.org", true},
+        {"me<!-- -->@x.org", true},
+        {"<p>me&#64;x.org", true},
+        {"<p>me&#x40;x.org", true},
+        {"<p>me&#0064x.org", true},
+        {"<p>me&commat;x.org", true},
+        {"<p a\"b c=\"x>\" d>me@x.org</p>", true}, // the quote is a name's: the first > ends it
+        {"<p a='1'b=\"2\"/>me@x.org", true},
+        {"<!-->me@x.org", true},
+        {"<!--->me@x.org", true},
+        {"<!-- a --!>me@x.org", true},
+        {"<script>a</SCRIPT/>me@x.org", true},
+        {"<style>a</style >me@x.org", true},
+        {"<textarea><b title='me@x.org'></textarea>", true},
+        {"<title>me&#64;x.org</title>", true},
+        {"<xmp><i a='me@x.org'></xmp>", true},
+        {"<iframe><b a=\"me@x.org\"></iframe>", true},
+        {"<noscript><p>me@x.org</p></noscript>", true},
+        {"<plaintext><b a='me@x.org'>", true},
+        {"<svg><style><b>me@x.org</b></style></svg>", true}, // <b> leaves the <svg>
+        {"<math><mi><![CDATA[me@x.org]]></mi></math>", true},
+        {"<![CDATA[me@x.org]]>", true},                           // maybe, though a comment
+        {"<script><!--<script></script>me@x.org</script>", true}, // maybe, though a script
+        {"<a href=\"mailto:me@x.org\">write</a>", false},
+        {"<a\nhref='mailto:me&#64;x.org'\n>write</a>", false},
+        {"<p a=me@x.org>text</p>", false},
+        {"<p =me@x.org>text</p>", false},
+        {"<img alt=\"me@x.org\" title='a>b'>", false},
+        {"<script>var a = \"me@x.org\";</script>", false},
+        {"<script type=module>import '<p>me@x.org</p>'</script>", false},
+        {"<style>a { background: url(me@x.org) }</style>", false},
+        {"<!-- me@x.org -->", false},
+        {"<!DOCTYPE me@x.org>", false},
+        {"<noscript><p title=me@x.org></noscript>", false}, // markup: the parser runs no script
+        {"<?php me@x.org ?>", false},
+        {"</p title=\"me@x.org\">", false},
+        {"</ me@x.org>", false},
+        {"<p title=\"me@x.org", false},
+        {"<script>me@x.org", false},
+        {"a &amp; b <i>c</i>", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MayHoldTextAt(c.page), c.maybe) << c.page;
+        // What the scan clears, the finder finds nothing in; where it is sure, the finder finds.
+        const bool sure = c.page.find("CDATA[me") == std::string::npos &&
+                          c.page.find("<!--<script>") == std::string::npos;
+        if (!MayHoldTextAt(c.page)) {
+            EXPECT_EQ(Described(FindDomText(c.page)), Strings{}) << c.page;
+        } else if (sure) {
+            EXPECT_NE(Described(FindDomText(c.page)), Strings{}) << c.page;
+        }
+    }
+}
+
 // The tree that decided a page's encoding serves the finders: the page is not parsed again.
 TEST(FindStatically, ReadsTheDocumentTextFromTheTreeGiven) {
-    const std::string page = "<meta charset=windows-1252><p>J\xFCrgen<b>@</b>x.org</p>";
+    // The second declaration might have changed the encoding: only the tree tells it did not.
+    const std::string page =
+        "<meta charset=windows-1252><meta charset=koi8-r><p>J\xFCrgen<b>@</b>x.org</p>";
     std::thread([&page] {
         PageText text;
         std::string reason;
