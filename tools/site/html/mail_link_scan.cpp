@@ -105,24 +105,25 @@ bool IsAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Whether the text from `at` on starts with a reference that decodes to `@`.
-bool ReferenceToAtAt(std::string_view page, std::size_t at) {
+// The length of the reference at `at` (a `&`) when it decodes to `@`, else 0. `&commat`
+// counts in any letter case, with or without its semicolon: never less than the parser reads.
+std::size_t ReferenceToAtAt(std::string_view page, std::size_t at) {
     std::size_t length = 0;
     if (Next(page.substr(at), length) == '@')
-        return true;
+        return length;
     std::string_view rest = page.substr(at + 1, 6);
     for (const char c : std::string_view("commat"))
         if (rest.empty() || Lower(rest.front()) != c)
-            return false;
+            return 0;
         else
             rest.remove_prefix(1);
-    return true;
+    return StartsWith(page.substr(at + 7), ";") ? 8 : 7;
 }
 
 bool HoldsAt(std::string_view text) {
     for (std::size_t at = text.find_first_of("@&"); at != std::string_view::npos;
          at = text.find_first_of("@&", at + 1))
-        if (text[at] == '@' || ReferenceToAtAt(text, at))
+        if (text[at] == '@' || ReferenceToAtAt(text, at) > 0)
             return true;
     return false;
 }
@@ -166,6 +167,57 @@ bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> name
     for (const std::string_view candidate : names)
         if (name == candidate)
             return true;
+    return false;
+}
+
+// The elements whose text the DOM's text joins with their neighbours'; any other tag may
+// break it, or stand for more than it shows, and is not looked past.
+bool IsInline(std::string_view name) {
+    return IsOneOf(name,
+                   {"a",    "abbr", "acronym", "b",  "bdi",  "bdo",   "big",  "cite",   "code",
+                    "data", "del",  "dfn",     "em", "font", "i",     "ins",  "kbd",    "label",
+                    "mark", "nobr", "q",       "s",  "samp", "small", "span", "strike", "strong",
+                    "sub",  "sup",  "time",    "tt", "u",    "var",   "wbr"});
+}
+
+// The lower-case name of the tag whose name starts at `at`, and where it ends.
+std::string TagNameAt(std::string_view page, std::size_t at, std::size_t& end) {
+    std::string name;
+    for (end = at;
+         end < page.size() && !IsTagBlank(page[end]) && page[end] != '/' && page[end] != '>'; ++end)
+        name += Lower(page[end]);
+    return name;
+}
+
+// Whether an address may stand around the `@` in the text that spans [at, after): the local
+// part ends at it only where the byte before it may be one of a local part (a byte of text
+// that cannot is also the DOM text's character before it, or a line break comes between), and
+// the domain needs a dot after its first label, looked for past inline tags and comments.
+// Markup and references that are not looked past make it "maybe".
+bool AddressMayStandAt(std::string_view page, std::size_t at, std::size_t after) {
+    if (at == 0 || std::string_view(" \t\n\r\f(),/:<=?@[\\]^`{|}#%").find(page[at - 1]) !=
+                       std::string_view::npos)
+        return false;
+    for (std::size_t i = after; i < page.size();) {
+        const auto c = static_cast<unsigned char>(page[i]);
+        if (std::isalnum(c) || c == '-' || c >= 0x80) {
+            ++i;
+            continue;
+        }
+        if (c != '<')
+            return c == '.' || c == '&' || c == '\0';
+        if (StartsWith(page.substr(i), "<!--")) {
+            i = CommentEnd(page, i + 4);
+            continue; // npos: the text ends in the comment
+        }
+        const std::size_t nameAt = i + (StartsWith(page.substr(i), "</") ? 2 : 1);
+        if (nameAt >= page.size() || !IsAsciiLetter(page[nameAt]))
+            return true;
+        std::size_t nameEnd = 0;
+        if (!IsInline(TagNameAt(page, nameAt, nameEnd)))
+            return true;
+        i = TagEnd(page, nameEnd);
+    }
     return false;
 }
 
@@ -277,8 +329,15 @@ bool MayHoldTextAt(std::string_view page) {
         return true;
     for (std::size_t at = page.find_first_of("<@&"); at != std::string_view::npos;
          at = page.find_first_of("<@&", at)) {
-        if (page[at] == '@' || (page[at] == '&' && ReferenceToAtAt(page, at)))
-            return true;
+        const std::size_t atLength = page[at] == '@'   ? 1
+                                     : page[at] == '&' ? ReferenceToAtAt(page, at)
+                                                       : 0;
+        if (atLength > 0) {
+            if (AddressMayStandAt(page, at, at + atLength))
+                return true;
+            at += atLength;
+            continue;
+        }
         const std::string_view rest = page.substr(at);
         if (page[at] == '&' || rest.size() < 2 || StartsWith(rest, "<![CDATA[")) {
             ++at; // text
@@ -300,16 +359,11 @@ bool MayHoldTextAt(std::string_view page) {
             at = endTag && nameBegin < page.size() ? nameBegin + 1 : at + 1; // `</>` or text
             continue;
         }
-        std::size_t nameEnd = nameBegin;
-        while (nameEnd < page.size() && !IsTagBlank(page[nameEnd]) && page[nameEnd] != '/' &&
-               page[nameEnd] != '>')
-            ++nameEnd;
+        std::size_t nameEnd = 0;
+        const std::string name = TagNameAt(page, nameBegin, nameEnd);
         at = TagEnd(page, nameEnd);
         if (endTag || at == std::string_view::npos)
             continue;
-        std::string name(page.substr(nameBegin, nameEnd - nameBegin));
-        for (char& c : name)
-            c = Lower(c);
         if (name == "plaintext")
             return HoldsAt(page.substr(at));
         const bool code = IsOneOf(name, {"script", "style"});

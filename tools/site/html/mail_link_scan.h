@@ -30,9 +30,10 @@ struct TagAttribute {
 std::size_t TagEnd(std::string_view page, std::size_t at,
                    std::vector<TagAttribute>* attributes = nullptr);
 
-// Whether the document's text may hold an `@`: one written as itself or as a character
-// reference outside tags, comments, <script> and <style>; the text of the elements whose
-// content is not markup (<textarea>, <title>, <xmp>, <iframe>...) counts whole. A page with
-// <svg> or <math> may hold one wherever it holds an `@` or a reference: its foreign elements
+// Whether the document's text may hold an address: an `@` written as itself or as a character
+// reference outside tags, comments, <script> and <style>, after a byte that may end a local
+// part or markup, before a first label and a dot (or markup, a reference); in the text of the
+// elements whose content is not markup (<textarea>, <title>, <xmp>, <iframe>...) any `@`. A page
+// with <svg> or <math> may hold one wherever it holds an `@` or a reference: its foreign elements
 // read <script> and <style> as markup. Read on the text the parser reads.
 bool MayHoldTextAt(std::string_view page);
