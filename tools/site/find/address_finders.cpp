@@ -218,9 +218,12 @@ std::string DecodeCharacterReferences(std::string_view text) {
 }
 
 std::vector<FoundAddress> FindPlain(std::string_view bytes) {
-    const std::vector<std::size_t> starts = LineStarts(bytes);
+    std::vector<AddressAt> addresses = AddressesIn(bytes);
     std::vector<FoundAddress> found;
-    for (AddressAt& at : AddressesIn(bytes))
+    if (addresses.empty())
+        return found; // the lines are counted only where something is found
+    const std::vector<std::size_t> starts = LineStarts(bytes);
+    for (AddressAt& at : addresses)
         AddFound(found, starts, at.offset, std::move(at.address), Technique::Plain);
     return found;
 }
