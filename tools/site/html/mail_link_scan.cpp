@@ -325,8 +325,8 @@ std::size_t TagEnd(std::string_view page, std::size_t at, std::vector<TagAttribu
 bool MayHoldTextAt(std::string_view page) {
     if (page.find_first_of("@&") == std::string_view::npos)
         return false;
-    if (MayHoldTag(page, "svg") || MayHoldTag(page, "math"))
-        return true;
+    if (MayHoldTag(page, "svg") || MayHoldTag(page, "math") || MayHoldTag(page, "select"))
+        return HoldsAt(page);
     for (std::size_t at = page.find_first_of("<@&"); at != std::string_view::npos;
          at = page.find_first_of("<@&", at)) {
         const std::size_t atLength = page[at] == '@'   ? 1

@@ -34,6 +34,7 @@ std::size_t TagEnd(std::string_view page, std::size_t at,
 // reference outside tags, comments, <script> and <style>, after a byte that may end a local
 // part or markup, before a first label and a dot (or markup, a reference); in the text of the
 // elements whose content is not markup (<textarea>, <title>, <xmp>, <iframe>...) any `@`. A page
-// with <svg> or <math> may hold one wherever it holds an `@` or a reference: its foreign elements
-// read <script> and <style> as markup. Read on the text the parser reads.
+// with <svg>, <math> or <select> may hold one wherever it holds an `@` or a reference to one:
+// foreign elements read <script> and <style> as markup, and a <select> ignores the tags that
+// begin raw text elsewhere. Read on the text the parser reads.
 bool MayHoldTextAt(std::string_view page);

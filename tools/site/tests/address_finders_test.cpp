@@ -229,6 +229,8 @@ TEST(MayHoldTextAt, MaybeWhereverTheDomTextHoldsAnAddress) {
         {"<noscript><p>me@x.org</p></noscript>", true, true},
         {"<plaintext><b a='me@x.org'>", true, true},
         {"<svg><style><b>me@x.org</b></style></svg>", true, true}, // <b> leaves the <svg>
+        {"<select><style>me@x.org</style></select>", true, true},  // <style> is ignored there
+        {"<select><option title=me@x.org></select>", true, false}, // maybe: markup unsure
         {"<p>me@x<br>.org", true, false},                          // maybe: <br> is not looked past
         {"<![CDATA[me@x.org]]>", true, false},                     // maybe, though a comment
         {"<script><!--<script></script>me@x.org</script>", true, false}, // maybe, though a script
