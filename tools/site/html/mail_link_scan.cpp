@@ -339,7 +339,7 @@ bool MayHoldTextAt(std::string_view page) {
             continue;
         }
         const std::string_view rest = page.substr(at);
-        if (page[at] == '&' || rest.size() < 2 || StartsWith(rest, "<![CDATA[")) {
+        if (page[at] == '&' || rest.size() < 2) {
             ++at; // text
             continue;
         }

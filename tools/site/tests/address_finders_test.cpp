@@ -232,7 +232,6 @@ TEST(MayHoldTextAt, MaybeWhereverTheDomTextHoldsAnAddress) {
         {"<select><style>me@x.org</style></select>", true, true},  // <style> is ignored there
         {"<select><option title=me@x.org></select>", true, false}, // maybe: markup unsure
         {"<p>me@x<br>.org", true, false},                          // maybe: <br> is not looked past
-        {"<![CDATA[me@x.org]]>", true, false},                     // maybe, though a comment
         {"<script><!--<script></script>me@x.org</script>", true, false}, // maybe, though a script
         {"<span class=\"nd\">@dataclass</span>\n<span class=\"k\">class</span>", false, false},
         {"<p>Use @param name, or (@return).</p>", false, false},
@@ -248,6 +247,8 @@ TEST(MayHoldTextAt, MaybeWhereverTheDomTextHoldsAnAddress) {
         {"<style>a { background: url(me@x.org) }</style>", false, false},
         {"<!-- me@x.org -->", false, false},
         {"<!DOCTYPE me@x.org>", false, false},
+        {"<![CDATA[me@x.org]]>", false, false}, // outside <svg> and <math>: a comment to its >
+        {"<![CDATA[<a t=\"u@x.org>t@x.org\">", true, true},        // which the quote does not hide
         {"<noscript><p title=me@x.org></noscript>", false, false}, // markup: no script runs
         {"<?php me@x.org ?>", false, false},
         {"</p title=\"me@x.org\">", false, false},
