@@ -61,6 +61,13 @@ void HeldOutput::Append(bool error, std::string_view bytes) {
         parts_.emplace_back(error, std::string(bytes));
 }
 
+std::size_t HeldOutput::Size() const {
+    std::size_t size = 0;
+    for (const auto& part : parts_)
+        size += part.second.size();
+    return size;
+}
+
 void HeldOutput::Unhold() {
     held = nullptr;
 }

@@ -36,6 +36,7 @@ public:
     void Release();
 
     void Append(bool error, std::string_view bytes);
+    std::size_t Size() const; // bytes held
 
 private:
     std::vector<std::pair<bool, std::string>> parts_; // to standard error?, bytes

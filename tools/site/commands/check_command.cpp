@@ -243,6 +243,9 @@ int RunCheck(const std::vector<std::string>& args) {
         ++counts.leftAlone;
         return true;
     };
+    // A page checked holds only its findings until they are printed: while a big page is read,
+    // the workers go on with the pages after it, up to this much of findings held.
+    stages.mostOutputHeld = std::size_t{16} << 20;
     const bool readable = ForEachPage(paths, LinkReach::Anywhere, workers, stages, *report, counts,
                                       !options.report.quiet);
     report->Summary(counts);

@@ -75,7 +75,7 @@ bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigne
                                     progress.Done(i + 1);
                                     return fine;
                                 },
-                                fit.mostSettledAtOnce};
+                                fit.mostSettledAtOnce, stages.mostOutputHeld};
     ok = WorkInOrder(list.files.size(), fit.workers, ordered) && ok;
     progress.Finish();
     return ok;

@@ -101,8 +101,10 @@ public:
             return ready == end || pieces_[ready].done;
         });
         Run run;
-        for (std::size_t i = first; i < std::min(end, ready + 1); ++i)
+        for (std::size_t i = first; i < std::min(end, ready + 1); ++i) {
+            outputHeld_ -= pieces_[i].output.Size();
             run.push_back(std::move(pieces_[i]));
+        }
         taken_ = first + run.size();
         lock.unlock();
         changed_.notify_all();
@@ -115,7 +117,7 @@ private:
             std::size_t i = 0;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock, [&] { return stopped_ || next_ < taken_ + ahead_; });
+                changed_.wait(lock, [&] { return stopped_ || MayGoOn(); });
                 if (stopped_ || next_ == pieces_.size())
                     return;
                 i = next_++;
@@ -123,10 +125,18 @@ private:
             Piece piece = WorkOn(stages_, i);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
+                outputHeld_ += piece.output.Size();
                 pieces_[i] = std::move(piece);
             }
             changed_.notify_all();
         }
+    }
+
+    // Whether a worker may begin the next piece: within the pieces ahead, or, where pieces hold
+    // only their output, within the output that may be held.
+    bool MayGoOn() const {
+        return next_ < taken_ + ahead_ ||
+               (stages_.mostOutputHeld > 0 && outputHeld_ < stages_.mostOutputHeld);
     }
 
     std::vector<Piece> pieces_;
@@ -135,6 +145,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t next_ = 0, taken_ = 0;
+    std::size_t outputHeld_ = 0; // by the pieces finished and not yet taken
     bool stopped_ = false;
     std::vector<std::thread> threads_;
 };

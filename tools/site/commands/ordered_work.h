@@ -19,6 +19,10 @@ struct OrderedStages {
     std::function<void(std::size_t, std::size_t)> settle; // first, end
     std::function<bool(std::size_t)> released;            // false: the piece failed after all
     std::size_t mostSettledAtOnce = 1;
+    // Not 0: once worked on, a piece holds nothing but its output (no file, no descriptor), so
+    // the workers may run further ahead of the printing than MostPiecesHeld while one piece
+    // takes long: as long as the output the finished pieces hold stays within these bytes.
+    std::size_t mostOutputHeld = 0;
 };
 
 // The most pieces WorkInOrder has begun and not yet released at any one time, with these

@@ -1,4 +1,5 @@
 #include "site/find/address_finders.h"
+#include "site/html/mail_link_scan.h"
 
 #include "text/addresses.h"
 #include "text/ascii.h"
@@ -217,9 +218,12 @@ std::string DecodeCharacterReferences(std::string_view text) {
 }
 
 std::vector<FoundAddress> FindPlain(std::string_view bytes) {
-    const std::vector<std::size_t> starts = LineStarts(bytes);
+    std::vector<AddressAt> addresses = AddressesIn(bytes);
     std::vector<FoundAddress> found;
-    for (AddressAt& at : AddressesIn(bytes))
+    if (addresses.empty())
+        return found; // the lines are counted only where something is found
+    const std::vector<std::size_t> starts = LineStarts(bytes);
+    for (AddressAt& at : addresses)
         AddFound(found, starts, at.offset, std::move(at.address), Technique::Plain);
     return found;
 }
@@ -284,8 +288,9 @@ std::vector<FoundAddress> FindAssembled(std::string_view bytes) {
 std::vector<FoundAddress> FindStatically(std::string_view text,
                                          std::shared_ptr<const PageTree> tree, bool domText) {
     // The tree first, so that it is gone before the others decode copies of a big page's lines.
+    // A page whose text cannot hold an @ is not parsed for it: the DOM's text then holds none.
     std::vector<FoundAddress> inDomText;
-    if (domText)
+    if (domText && MayHoldTextAt(text))
         inDomText = FindDomText(text, tree.get());
     tree.reset();
     std::vector<FoundAddress> found;

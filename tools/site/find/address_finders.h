@@ -81,8 +81,8 @@ std::vector<FoundAddress> FindSpelledOut(std::string_view bytes);
 std::vector<FoundAddress> FindDomText(std::string_view html, const PageTree* tree = nullptr);
 
 // Every technique above but rendering, in one list (not merged); `tree` as for FindDomText,
-// let go of as soon as it has served. Without `domText`, the page is not parsed: all but the
-// DOM's text.
+// let go of as soon as it has served. Without `domText`, or where the document's text cannot
+// hold an `@` (MayHoldTextAt), the page is not parsed: all but the DOM's text.
 std::vector<FoundAddress> FindStatically(std::string_view text,
                                          std::shared_ptr<const PageTree> tree = nullptr,
                                          bool domText = true);

@@ -6,8 +6,6 @@
 #include "site/html/gumbo_memory.h"
 #include "site/html/page_tree.h"
 
-#include "text/ascii.h"
-
 #include <algorithm>
 #include <cstring>
 #include <gumbo.h>
@@ -103,11 +101,6 @@ DocumentText TextOf(const GumboNode* root) {
 
 std::vector<FoundAddress> FindDomText(std::string_view html, const PageTree* tree) {
     std::vector<FoundAddress> found;
-    // The document's text holds an @ only where the source has one or a reference to one: a
-    // page without either is not parsed again.
-    if (html.find('@') == std::string_view::npos && html.find("&#") == std::string_view::npos &&
-        Lowercase(html).find("&commat") == std::string::npos)
-        return found;
     const GumboNode* root = tree ? tree->ScriptlessDocument() : nullptr;
     std::optional<GumboMemory> memory;
     if (root == nullptr) {

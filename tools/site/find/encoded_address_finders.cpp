@@ -131,7 +131,25 @@ std::vector<FoundAddress> FindCssEscaped(std::string_view bytes) {
     return FindInDecodedLines(bytes, "\\", DecodeCssEscapes, Technique::CssEscape);
 }
 
+namespace {
+
+// Whether `;base64,` or `atob(` may stand in the bytes, in any letter case: they hold `64,`, or
+// a `(` after a `b`. Most pages hold neither, and need no lower-case copy.
+bool MayHoldBase64(std::string_view bytes) {
+    if (bytes.find("64,") != std::string_view::npos)
+        return true;
+    for (std::size_t at = bytes.find('('); at != std::string_view::npos;
+         at = bytes.find('(', at + 1))
+        if (at > 0 && AsciiLower(bytes[at - 1]) == 'b')
+            return true;
+    return false;
+}
+
+} // namespace
+
 std::vector<FoundAddress> FindBase64(std::string_view bytes) {
+    if (!MayHoldBase64(bytes))
+        return {};
     const std::vector<std::size_t> starts = LineStarts(bytes);
     const std::string lower = Lowercase(bytes);
     std::vector<FoundAddress> found;

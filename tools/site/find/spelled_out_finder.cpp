@@ -15,6 +15,8 @@ std::size_t BlankLength(std::string_view text, std::size_t i) {
         return 0;
     if (text[i] == ' ' || text[i] == '\t')
         return 1;
+    if (text[i] != '\xC2' && text[i] != '&')
+        return 0;
     for (std::string_view noBreak : {"\xC2\xA0", "&nbsp;", "&#160;", "&#xA0;"})
         if (text.substr(i, noBreak.size()) == noBreak)
             return noBreak.size();
@@ -38,7 +40,12 @@ bool IsLocalByte(char c) {
 }
 
 bool WordAt(std::string_view text, std::size_t i, std::string_view word) {
-    return Lowercase(text.substr(i, word.size())) == word;
+    if (i + word.size() > text.size())
+        return false;
+    for (std::size_t k = 0; k < word.size(); ++k)
+        if (AsciiLower(text[i + k]) != word[k])
+            return false;
+    return true;
 }
 
 struct Separator {
@@ -91,7 +98,7 @@ constexpr std::size_t longestDomain = 255;
 } // namespace
 
 std::vector<FoundAddress> FindSpelledOut(std::string_view bytes) {
-    const std::vector<std::size_t> starts = LineStarts(bytes);
+    std::vector<std::size_t> starts; // counted once something is found
     std::vector<FoundAddress> found;
     for (std::size_t i = 1; i < bytes.size(); ++i) {
         if (!IsLocalByte(bytes[i - 1]) || (IsLocalByte(bytes[i]) && BlankLength(bytes, i) == 0))
@@ -122,9 +129,12 @@ std::vector<FoundAddress> FindSpelledOut(std::string_view bytes) {
         const std::size_t atInAddress = i - begin;
         for (AddressAt& candidate : AddressesIn(address))
             if (candidate.offset <= atInAddress &&
-                candidate.offset + candidate.address.size() > atInAddress)
+                candidate.offset + candidate.address.size() > atInAddress) {
+                if (starts.empty())
+                    starts = LineStarts(bytes);
                 found.push_back({LineOf(starts, begin + candidate.offset),
                                  std::move(candidate.address), Technique::SpelledOut});
+            }
         i = end;
     }
     return found;

@@ -6,7 +6,12 @@
 // is reported, every address in the page's text is hidden or reported, and a second rewrite
 // changes nothing. On every page, the result equals the one reached with all trees built (no
 // byte scan deciding that a tree cannot matter).
+// And check's shortcuts: the text it reads without a tree is the text read with one, and where
+// its scan clears the document's text, the DOM-text finder finds nothing there.
+#include "site/find/address_finders.h"
+#include "site/html/gumbo_memory.h"
 #include "site/html/html_anchors.h"
+#include "site/html/mail_link_scan.h"
 #include "site/html/page_charset.h"
 #include "site/html/page_tree.h"
 #include "site/html/parsed_page.h"
@@ -286,6 +291,22 @@ bool SameResult(const PageRewrite& a, const PageRewrite& b) {
     return true;
 }
 
+void CheckReadingShortcuts(std::string_view page) {
+    PageText text;
+    std::string reason;
+    ParsedPage whole;
+    if (!PageTextAsUtf8(page, text, reason) || !text.unparsed.empty() ||
+        !ParsePage(page, whole).empty())
+        return;
+    Require(whole.Parsed() == text.text, "the text read without a tree is not the tree's");
+    if (MayHoldTextAt(text.text))
+        return;
+    try {
+        Require(FindDomText(text.text).empty(), "the scan cleared a text with an address");
+    } catch (const ParseBudgetPassed&) {
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -300,6 +321,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         page.find("text = new Array(") != std::string_view::npos)
         return 0; // the decoy and the text elements' openings mark the new elements
 
+    CheckReadingShortcuts(page);
     const PageRewrite rewrite = RewritePage(page, options);
     Require(SameResult(rewrite, RewritePageWithAllTrees(page, options)),
             "the shortcut changed the result");

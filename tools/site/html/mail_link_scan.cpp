@@ -1,6 +1,8 @@
 #include "site/html/mail_link_scan.h"
 
 #include <cctype>
+#include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -89,6 +91,288 @@ bool MayHoldTag(std::string_view page, std::string_view name) {
             ++i;
         if (i == name.size())
             return true;
+    }
+    return false;
+}
+
+namespace {
+
+bool IsTagBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The length of the reference at `at` (a `&`) when it decodes to `@`, else 0. `&commat`
+// counts in any letter case, with or without its semicolon: never less than the parser reads.
+std::size_t ReferenceToAtAt(std::string_view page, std::size_t at) {
+    std::size_t length = 0;
+    if (Next(page.substr(at), length) == '@')
+        return length;
+    std::string_view rest = page.substr(at + 1, 6);
+    for (const char c : std::string_view("commat"))
+        if (rest.empty() || Lower(rest.front()) != c)
+            return 0;
+        else
+            rest.remove_prefix(1);
+    return StartsWith(page.substr(at + 7), ";") ? 8 : 7;
+}
+
+bool HoldsAt(std::string_view text) {
+    for (std::size_t at = text.find_first_of("@&"); at != std::string_view::npos;
+         at = text.find_first_of("@&", at + 1))
+        if (text[at] == '@' || ReferenceToAtAt(text, at) > 0)
+            return true;
+    return false;
+}
+
+// Where the comment whose text starts at `at` ends: the tokenizer ends it at `-->` or `--!>`,
+// and at once at `>` or `->`.
+std::size_t CommentEnd(std::string_view page, std::size_t at) {
+    if (StartsWith(page.substr(at), ">"))
+        return at + 1;
+    if (StartsWith(page.substr(at), "->"))
+        return at + 2;
+    for (std::size_t dashes = page.find("--", at); dashes != std::string_view::npos;
+         dashes = page.find("--", dashes + 1)) {
+        if (StartsWith(page.substr(dashes + 2), ">"))
+            return dashes + 3;
+        if (StartsWith(page.substr(dashes + 2), "!>"))
+            return dashes + 4;
+    }
+    return std::string_view::npos;
+}
+
+// Where the first `</NAME` that may close an element of raw text begins, from `at` (npos for
+// none). In a script the first one may not close it (a double-escaped `<script>` inside a
+// comment of script), so what follows it is read as more text: never less.
+std::size_t RawTextEnd(std::string_view page, std::size_t at, std::string_view name) {
+    for (std::size_t close = page.find("</", at); close != std::string_view::npos;
+         close = page.find("</", close + 1)) {
+        std::size_t i = 0;
+        while (i < name.size() && close + 2 + i < page.size() &&
+               Lower(page[close + 2 + i]) == name[i])
+            ++i;
+        const std::size_t after = close + 2 + i;
+        if (i == name.size() && (after == page.size() || IsTagBlank(page[after]) ||
+                                 page[after] == '/' || page[after] == '>'))
+            return close;
+    }
+    return std::string_view::npos;
+}
+
+bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    for (const std::string_view candidate : names)
+        if (name == candidate)
+            return true;
+    return false;
+}
+
+// The elements whose text the DOM's text joins with their neighbours'; any other tag may
+// break it, or stand for more than it shows, and is not looked past.
+bool IsInline(std::string_view name) {
+    return IsOneOf(name,
+                   {"a",    "abbr", "acronym", "b",  "bdi",  "bdo",   "big",  "cite",   "code",
+                    "data", "del",  "dfn",     "em", "font", "i",     "ins",  "kbd",    "label",
+                    "mark", "nobr", "q",       "s",  "samp", "small", "span", "strike", "strong",
+                    "sub",  "sup",  "time",    "tt", "u",    "var",   "wbr"});
+}
+
+// The lower-case name of the tag whose name starts at `at`, and where it ends.
+std::string TagNameAt(std::string_view page, std::size_t at, std::size_t& end) {
+    std::string name;
+    for (end = at;
+         end < page.size() && !IsTagBlank(page[end]) && page[end] != '/' && page[end] != '>'; ++end)
+        name += Lower(page[end]);
+    return name;
+}
+
+// Whether an address may stand around the `@` in the text that spans [at, after): the local
+// part ends at it only where the byte before it may be one of a local part (a byte of text
+// that cannot is also the DOM text's character before it, or a line break comes between), and
+// the domain needs a dot after its first label, looked for past inline tags and comments.
+// Markup and references that are not looked past make it "maybe".
+bool AddressMayStandAt(std::string_view page, std::size_t at, std::size_t after) {
+    if (at == 0 || std::string_view(" \t\n\r\f(),/:<=?@[\\]^`{|}#%").find(page[at - 1]) !=
+                       std::string_view::npos)
+        return false;
+    for (std::size_t i = after; i < page.size();) {
+        const auto c = static_cast<unsigned char>(page[i]);
+        if (std::isalnum(c) || c == '-' || c >= 0x80) {
+            ++i;
+            continue;
+        }
+        if (c != '<')
+            return c == '.' || c == '&' || c == '\0';
+        if (StartsWith(page.substr(i), "<!--")) {
+            i = CommentEnd(page, i + 4);
+            continue; // npos: the text ends in the comment
+        }
+        const std::size_t nameAt = i + (StartsWith(page.substr(i), "</") ? 2 : 1);
+        if (nameAt >= page.size() || !IsAsciiLetter(page[nameAt]))
+            return true;
+        std::size_t nameEnd = 0;
+        if (!IsInline(TagNameAt(page, nameAt, nameEnd)))
+            return true;
+        i = TagEnd(page, nameEnd);
+    }
+    return false;
+}
+
+} // namespace
+
+std::size_t TagEnd(std::string_view page, std::size_t at, std::vector<TagAttribute>* attributes) {
+    enum class State { BeforeName, Name, AfterName, BeforeValue, Unquoted, AfterQuoted, Closing };
+    State state = State::BeforeName;
+    std::size_t begin = at; // of the name or value being read
+    const auto startAttribute = [&](std::size_t i) {
+        begin = i;
+        if (attributes)
+            attributes->push_back({});
+    };
+    const auto endName = [&](std::size_t i) {
+        if (attributes)
+            attributes->back().name = page.substr(begin, i - begin);
+    };
+    const auto endValue = [&](std::size_t i) {
+        if (attributes)
+            attributes->back().value = page.substr(begin, i - begin);
+    };
+    for (std::size_t i = at; i < page.size();) {
+        const char c = page[i];
+        switch (state) {
+        case State::BeforeName:
+            if (IsTagBlank(c)) {
+                ++i;
+            } else if (c == '/' || c == '>') {
+                state = State::AfterName;
+            } else {
+                startAttribute(i);
+                state = State::Name;
+                ++i; // even `=`, which then starts the name
+            }
+            break;
+        case State::Name:
+            if (IsTagBlank(c) || c == '/' || c == '>' || c == '=') {
+                endName(i);
+                state = c == '=' ? State::BeforeValue : State::AfterName;
+                i += c == '=' ? 1 : 0;
+            } else {
+                ++i;
+            }
+            break;
+        case State::AfterName:
+            if (IsTagBlank(c)) {
+                ++i;
+            } else if (c == '/') {
+                state = State::Closing;
+                ++i;
+            } else if (c == '=') {
+                state = State::BeforeValue;
+                ++i;
+            } else if (c == '>') {
+                return i + 1;
+            } else {
+                startAttribute(i);
+                state = State::Name;
+            }
+            break;
+        case State::BeforeValue:
+            if (IsTagBlank(c)) {
+                ++i;
+            } else if (c == '"' || c == '\'') {
+                const std::size_t close = page.find(c, i + 1);
+                if (close == std::string_view::npos)
+                    return close;
+                begin = i + 1;
+                endValue(close);
+                state = State::AfterQuoted;
+                i = close + 1;
+            } else if (c == '>') {
+                return i + 1;
+            } else {
+                begin = i;
+                state = State::Unquoted;
+            }
+            break;
+        case State::Unquoted:
+            if (IsTagBlank(c) || c == '>') {
+                endValue(i);
+                if (c == '>')
+                    return i + 1;
+                state = State::BeforeName;
+            }
+            ++i;
+            break;
+        case State::AfterQuoted:
+        case State::Closing:
+            if (c == '>')
+                return i + 1;
+            if (state == State::AfterQuoted && (IsTagBlank(c) || c == '/')) {
+                state = c == '/' ? State::Closing : State::BeforeName;
+                ++i;
+            } else {
+                state = State::BeforeName; // read again as the start of a name
+            }
+            break;
+        }
+    }
+    return std::string_view::npos;
+}
+
+bool MayHoldTextAt(std::string_view page) {
+    if (page.find_first_of("@&") == std::string_view::npos)
+        return false;
+    if (MayHoldTag(page, "svg") || MayHoldTag(page, "math") || MayHoldTag(page, "select"))
+        return HoldsAt(page);
+    for (std::size_t at = page.find_first_of("<@&"); at != std::string_view::npos;
+         at = page.find_first_of("<@&", at)) {
+        const std::size_t atLength = page[at] == '@'   ? 1
+                                     : page[at] == '&' ? ReferenceToAtAt(page, at)
+                                                       : 0;
+        if (atLength > 0) {
+            if (AddressMayStandAt(page, at, at + atLength))
+                return true;
+            at += atLength;
+            continue;
+        }
+        const std::string_view rest = page.substr(at);
+        if (page[at] == '&' || rest.size() < 2) {
+            ++at; // text
+            continue;
+        }
+        if (StartsWith(rest, "<!--")) {
+            at = CommentEnd(page, at + 4);
+            continue;
+        }
+        const bool endTag = rest[1] == '/';
+        if (rest[1] == '!' || rest[1] == '?' ||
+            (endTag && rest.size() > 2 && rest[2] != '>' && !IsAsciiLetter(rest[2]))) {
+            at = page.find('>', at); // a bogus comment
+            at += at == std::string_view::npos ? 0 : 1;
+            continue;
+        }
+        const std::size_t nameBegin = at + (endTag ? 2 : 1);
+        if (nameBegin >= page.size() || !IsAsciiLetter(page[nameBegin])) {
+            at = endTag && nameBegin < page.size() ? nameBegin + 1 : at + 1; // `</>` or text
+            continue;
+        }
+        std::size_t nameEnd = 0;
+        const std::string name = TagNameAt(page, nameBegin, nameEnd);
+        at = TagEnd(page, nameEnd);
+        if (endTag || at == std::string_view::npos)
+            continue;
+        if (name == "plaintext")
+            return HoldsAt(page.substr(at));
+        const bool code = IsOneOf(name, {"script", "style"});
+        if (!code && !IsOneOf(name, {"textarea", "title", "xmp", "iframe", "noembed", "noframes"}))
+            continue;
+        const std::size_t end = RawTextEnd(page, at, name);
+        if (!code && HoldsAt(page.substr(at, end == std::string_view::npos ? end : end - at)))
+            return true;
+        at = end;
     }
     return false;
 }

@@ -3,6 +3,8 @@
 #include "site/html/gumbo_memory.h"
 #include "site/html/mail_link_scan.h"
 
+#include "text/ascii.h"
+
 #include <algorithm>
 
 bool ReadAsItself(const Encoding* encoding) {
@@ -50,12 +52,62 @@ bool ScanAs(const Encoding& encoding, ParsedPage& page, std::string& reason, boo
     return true;
 }
 
+namespace {
+
+bool IsMetaAt(std::string_view bytes, std::size_t at) {
+    constexpr std::string_view name = "<meta";
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (at + i >= bytes.size() || AsciiLower(bytes[at + i]) != name[i])
+            return false;
+    const std::size_t after = at + name.size();
+    return after < bytes.size() &&
+           std::string_view(" \t\n\r\f/>").find(bytes[after]) != std::string_view::npos;
+}
+
+std::string_view ValueOf(const std::vector<TagAttribute>& attributes, std::string_view name) {
+    for (const TagAttribute& attribute : attributes)
+        if (Lowercase(attribute.name) == name)
+            return attribute.value; // the tokenizer drops the repeated ones
+    return {};
+}
+
+// Whether no `<meta>` the tree builder may meet can change the encoding sniffed: each
+// `<meta` tag in the bytes, read as the tokenizer reads it, names none or names one that
+// leaves the decision as it is. A tag whose values may hold character references, or bytes
+// that are not ASCII, counts as one that changes it.
+bool NoMetaChangesEncoding(std::string_view bytes, const SniffedEncoding& sniffed) {
+    const Encoding* undeclared = DecideEncoding(sniffed, nullptr).encoding;
+    for (std::size_t at = bytes.find('<'); at != std::string_view::npos;
+         at = bytes.find('<', at + 1)) {
+        if (!IsMetaAt(bytes, at))
+            continue;
+        std::vector<TagAttribute> attributes;
+        const std::size_t end = TagEnd(bytes, at + 5, &attributes);
+        if (end == std::string_view::npos)
+            continue; // the tokenizer drops a tag the page ends in
+        const std::string_view tag = bytes.substr(at, end - at);
+        if (std::any_of(tag.begin(), tag.end(), [](char c) {
+                return c == '&' || c == '\0' || static_cast<unsigned char>(c) >= 0x80;
+            }))
+            return false;
+        const Encoding* declared =
+            EncodingOfMeta(ValueOf(attributes, "charset"), ValueOf(attributes, "http-equiv"),
+                           ValueOf(attributes, "content"));
+        if (declared != nullptr && DecideEncoding(sniffed, declared).encoding != undeclared)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::string ParsePage(std::string_view file, ParsedPage& page, bool treeNeeded, bool bounded) {
     const SniffedEncoding sniffed = SniffEncoding(file);
     page.markLength = sniffed.markLength;
     page.bytes = file.substr(page.markLength);
     std::string reason;
-    if (!treeNeeded && ReadAsItself(sniffed.encoding) && !MayHoldTag(page.bytes, "meta")) {
+    if (!treeNeeded && ReadAsItself(sniffed.encoding) &&
+        NoMetaChangesEncoding(page.bytes, sniffed)) {
         page.decision = DecideEncoding(sniffed, nullptr);
         ScanAs(*sniffed.encoding, page, reason, false); // fails in these two only at a bound
         return reason;

@@ -74,8 +74,8 @@ bool ScanAs(const Encoding& encoding, ParsedPage& page, std::string& reason, boo
 
 // Reads the page in the encoding a browser decides, the change a `<meta>` the tree builder meets
 // makes included (the browser then reads the page again). The reason when it cannot be read.
-// Without `treeNeeded`, a page whose ASCII bytes are its ASCII characters and that has no
-// `<meta>` for the tree builder to meet is only read, in the encoding sniffed.
+// Without `treeNeeded`, a page whose ASCII bytes are its ASCII characters and in which no
+// `<meta>` the tree builder may meet changes the encoding is only read, in the encoding sniffed.
 std::string ParsePage(std::string_view file, ParsedPage& page, bool treeNeeded = true,
                       bool bounded = true);
 

@@ -1,5 +1,6 @@
 #include "site/find/address_finders.h"
 #include "site/html/gumbo_memory.h"
+#include "site/html/mail_link_scan.h"
 #include "site/html/page_tree.h"
 #include "site/html/parsed_page.h"
 #include "site/rewrite/rewrite_page.h"
@@ -191,9 +192,83 @@ TEST(FindDomText, AGivenTreeServesWhereItIsGumbosOwn) {
     }
 }
 
+// The scan that spares the DOM-text finder its parse says "maybe" wherever that finder, run
+// on the tree, finds an address: the text of inline elements joined, character references
+// decoded, the text of <textarea> and the like whole; an @ only in tags, comments, scripts and
+// styles stays out, however the tags are written, and so does one that no address can stand
+// around (a decorator, `@param`).
+TEST(MayHoldTextAt, MaybeWhereverTheDomTextHoldsAnAddress) {
+    const struct {
+        std::string page;
+        bool maybe;
+        bool found; // by the DOM-text finder
+    } cases[] = {
+        {"<p>me@x.org</p>", true, true},
+        {"<p>(me@x.org)</p>", true, true},
+        {"<p>me<span>@</span>x.org", true, true},
+        {"me<!-- -->@x.org", true, true},
+        {"<p>me@x<b>.org</b>", true, true},
+        {"<p>me@x<!-- -->.org", true, true},
+        {"<p>a</div>@x.org", true, true}, // the stray end tag is dropped: "a@x.org"
+        {"<p>me&#64;x.org", true, true},
+        {"<p>me&#x40;x.org", true, true},
+        {"<p>me&#0064x.org", true, true},
+        {"<p>me&commat;x.org", true, true},
+        {"<p>me@x&period;org", true, true},
+        {"<p a\"b c=\"x>\" d>me@x.org</p>", true, true}, // the quote is a name's: > ends it
+        {"<p a='1'b=\"2\"/>me@x.org", true, true},
+        {"<!-->me@x.org", true, true},
+        {"<!--->me@x.org", true, true},
+        {"<!-- a --!>me@x.org", true, true},
+        {"<script>a</SCRIPT/>me@x.org", true, true},
+        {"<style>a</style >me@x.org", true, true},
+        {"<textarea><b title='me@x.org'></textarea>", true, true},
+        {"<title>me&#64;x.org</title>", true, true},
+        {"<xmp><i a='me@x.org'></xmp>", true, true},
+        {"<iframe><b a=\"me@x.org\"></iframe>", true, true},
+        {"<noscript><p>me@x.org</p></noscript>", true, true},
+        {"<plaintext><b a='me@x.org'>", true, true},
+        {"<svg><style><b>me@x.org</b></style></svg>", true, true}, // <b> leaves the <svg>
+        {"<select><style>me@x.org</style></select>", true, true},  // <style> is ignored there
+        {"<select><option title=me@x.org></select>", true, false}, // maybe: markup unsure
+        {"<p>me@x<br>.org", true, false},                          // maybe: <br> is not looked past
+        {"<script><!--<script></script>me@x.org</script>", true, false}, // maybe, though a script
+        {"<span class=\"nd\">@dataclass</span>\n<span class=\"k\">class</span>", false, false},
+        {"<p>Use @param name, or (@return).</p>", false, false},
+        {"<p>x @x.org, x&#64;x, y", false, false},
+        {"<p>me@localhost or</p>", false, false},
+        {"<a href=\"mailto:me@x.org\">write</a>", false, false},
+        {"<a\nhref='mailto:me&#64;x.org'\n>write</a>", false, false},
+        {"<p a=me@x.org>text</p>", false, false},
+        {"<p =me@x.org>text</p>", false, false},
+        {"<img alt=\"me@x.org\" title='a>b'>", false, false},
+        {"<script>var a = \"me@x.org\";</script>", false, false},
+        {"<script type=module>import '<p>me@x.org</p>'</script>", false, false},
+        {"<style>a { background: url(me@x.org) }</style>", false, false},
+        {"<!-- me@x.org -->", false, false},
+        {"<!DOCTYPE me@x.org>", false, false},
+        {"<![CDATA[me@x.org]]>", false, false}, // outside <svg> and <math>: a comment to its >
+        {"<![CDATA[<a t=\"u@x.org>t@x.org\">", true, true},        // which the quote does not hide
+        {"<noscript><p title=me@x.org></noscript>", false, false}, // markup: no script runs
+        {"<?php me@x.org ?>", false, false},
+        {"</p title=\"me@x.org\">", false, false},
+        {"</ me@x.org>", false, false},
+        {"<p title=\"me@x.org", false, false},
+        {"<script>me@x.org", false, false},
+        {"a &amp; b <i>c</i>", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MayHoldTextAt(c.page), c.maybe) << c.page;
+        EXPECT_EQ(!FindDomText(c.page).empty(), c.found) << c.page;
+        EXPECT_TRUE(MayHoldTextAt(c.page) || FindDomText(c.page).empty()) << c.page;
+    }
+}
+
 // The tree that decided a page's encoding serves the finders: the page is not parsed again.
 TEST(FindStatically, ReadsTheDocumentTextFromTheTreeGiven) {
-    const std::string page = "<meta charset=windows-1252><p>J\xFCrgen<b>@</b>x.org</p>";
+    // The second declaration might have changed the encoding: only the tree tells it did not.
+    const std::string page =
+        "<meta charset=windows-1252><meta charset=koi8-r><p>J\xFCrgen<b>@</b>x.org</p>";
     std::thread([&page] {
         PageText text;
         std::string reason;

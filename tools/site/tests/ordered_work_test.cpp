@@ -138,6 +138,52 @@ TEST(OrderedWork, WorkersFillTheNextRunWhileARunIsSettled) {
     EXPECT_TRUE(RunsCoverInOrder(runs, count, most));
 }
 
+// Where pieces hold only their output, a piece that takes long holds the others back no more
+// than that output allows: they go on far past the pieces ahead otherwise kept, and stop where
+// their output fills what may be held.
+TEST(OrderedWork, PiecesThatHoldOnlyOutputGoOnPastASlowOneWithinTheOutputHeld) {
+    constexpr std::size_t count = 400, line = 50;
+    constexpr unsigned workers = 2;
+    const auto run = [&](std::size_t mostOutputHeld, std::size_t waitFor) {
+        std::vector<std::atomic<bool>> finished(count);
+        std::atomic<std::size_t> begun{0};
+        std::size_t begunWhileSlow = 0;
+        std::fflush(stdout);
+        testing::internal::CaptureStdout();
+        WorkInOrder(count, workers,
+                    {[&](std::size_t i) {
+                         ++begun;
+                         if (i == 0) {
+                             const auto deadline =
+                                 std::chrono::steady_clock::now() + std::chrono::seconds(1);
+                             for (std::size_t k = 1; k <= waitFor; ++k)
+                                 while (!finished[k] && std::chrono::steady_clock::now() < deadline)
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                             begunWhileSlow = begun;
+                         }
+                         WriteOut(std::string(line - 1, 'x') + "\n");
+                         return finished[i] = true;
+                     },
+                     {},
+                     {},
+                     1,
+                     mostOutputHeld});
+        EXPECT_EQ(testing::internal::GetCapturedStdout().size(), count * line);
+        return begunWhileSlow;
+    };
+    // Far past the pieces held otherwise: 300 pieces' output fits.
+    EXPECT_GT(run(1 << 20, 300), 300u);
+    // Twenty lines of output may be held, more than the pieces held otherwise: the workers go
+    // on that far, then stop and wait.
+    const std::size_t held = MostPiecesHeld(workers, 1);
+    ASSERT_LT(held, 20u);
+    const std::size_t stopped = run(20 * line, count - 1);
+    EXPECT_GE(stopped, 20u);
+    EXPECT_LE(stopped, 20 + workers + 1);
+    // Without that, the pieces ahead stay as many as ever.
+    EXPECT_LE(run(0, count - 1), held);
+}
+
 TEST(OrderedWork, AnExceptionComesOutAfterThePiecesBeforeItAreSettledAndReleased) {
     for (const std::size_t most : {1u, 4u}) {
         std::fflush(stdout);

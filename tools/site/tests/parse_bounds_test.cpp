@@ -162,7 +162,8 @@ TEST(ParseBounds, AParseThatWouldPassItsMemoryBudgetIsGivenUp) {
 TEST(ParseBounds, CheckSaysWhenTheDocumentTextWasNotRead) {
     PageText text;
     std::string reason;
-    const std::string page = FormattingReopened(3000) + link;
+    // An address in the text, so that only the tree can tell whether it is there.
+    const std::string page = FormattingReopened(3000) + link + "<p>me@x.org";
     ASSERT_TRUE(PageTextAsUtf8(page, text, reason)) << reason;
     try {
         FindStatically(text.text, std::move(text.tree), true);

@@ -119,9 +119,25 @@ TEST(PageTextAsUtf8, TextAndTheTreeThatDecidedIt) {
     } cases[] = {
         {"<p>Caf\xC3\xA9", "<p>Caf\xC3\xA9", false},
         {"\xEF\xBB\xBF<p>Caf\xC3\xA9", "<p>Caf\xC3\xA9", false},
+        // The prescan read the only declaration: the tree builder can change nothing.
         {"<meta charset=windows-1252><p>Caf\xE9", "<meta charset=windows-1252><p>Caf\xC3\xA9",
+         false},
+        {"<meta charset=utf-8><meta name=x><p>Caf\xC3\xA9",
+         "<meta charset=utf-8><meta name=x><p>Caf\xC3\xA9", false},
+        {Filler(1100) + "<meta charset=utf-8><p>Caf\xC3\xA9",
+         Filler(1100) + "<meta charset=utf-8><p>Caf\xC3\xA9", false},
+        // Another declaration, or one written with references, may change it: the tree decides.
+        {"<meta charset=utf-8><meta charset=koi8-r><p>Caf\xC3\xA9",
+         "<meta charset=utf-8><meta charset=koi8-r><p>Caf\xC3\xA9", true},
+        {"<meta charset=\"utf&#45;8\"><p>Caf\xC3\xA9", "<meta charset=\"utf&#45;8\"><p>Caf\xC3\xA9",
          true},
-        {"<meta charset=utf-8><p>Caf\xC3\xA9", "<meta charset=utf-8><p>Caf\xC3\xA9", true},
+        {"<meta content='text/html; charset=windows-1252' http-equiv=Content-Type><p>Caf\xE9",
+         "<meta content='text/html; charset=windows-1252' http-equiv=Content-Type><p>Caf\xC3\xA9",
+         false},
+        {"<meta name=\"a>\" charset=windows-1252><p>Caf\xE9",
+         "<meta name=\"a>\" charset=windows-1252><p>Caf\xC3\xA9", false},
+        {Filler(1100) + "<meta name='a' charset=windows-1252><p>Caf\xE9",
+         Filler(1100) + "<meta name='a' charset=windows-1252><p>Caf\xC3\xA9", true},
         {Filler(1100) + "<meta charset=windows-1252><p>Caf\xE9",
          Filler(1100) + "<meta charset=windows-1252><p>Caf\xC3\xA9", true},
     };
