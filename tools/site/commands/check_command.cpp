@@ -1,13 +1,16 @@
-#include "site/find/address_finders.h"
 #include "command_line.h"
-#include "site/commands/for_each_page.h"
 #include "messages.h"
-#include "site/commands/ordered_work.h"
 #include "output.h"
-#include "site/render/rendered_page.h"
-#include "site/html/parsed_page.h"
+#include "site/commands/address_options.h"
+#include "site/commands/for_each_page.h"
+#include "site/commands/ordered_work.h"
 #include "site/commands/site_commands.h"
 #include "site/files/site_files.h"
+#include "site/find/address_finders.h"
+#include "site/html/page_markers.h"
+#include "site/html/page_tree.h"
+#include "site/html/parsed_page.h"
+#include "site/render/rendered_page.h"
 
 #include "text/ascii.h"
 #include "text/terminal_escape.h"
@@ -19,18 +22,17 @@
 namespace {
 
 struct CheckSettings {
-    std::vector<std::string> decoys;        // lowercase
+    AddressPatterns decoys;
+    AddressPatterns publicAddresses;
     std::unique_ptr<PageRenderer> renderer; // none: no rendering
 };
 
 struct Counts {
-    std::size_t read = 0, unread = 0, found = 0, decoys = 0;
+    std::size_t read = 0, unread = 0, found = 0, decoys = 0, seen = 0; // seen: public
 };
 
 bool IsDecoy(const CheckSettings& settings, const std::string& address) {
-    const std::string lower = Lowercase(address);
-    return IsOnReservedDomain(lower) || std::find(settings.decoys.begin(), settings.decoys.end(),
-                                                  lower) != settings.decoys.end();
+    return IsOnReservedDomain(Lowercase(address)) || settings.decoys.Matches(address);
 }
 
 // False when the page could not be rendered: a finding, since what its scripts show is unknown.
@@ -74,24 +76,43 @@ bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& coun
     if (!whole)
         PrintOut("%s:%u: not read fully: %s; the text of its document not read\n", shown.c_str(),
                  text.unparsedLine, text.unparsed.c_str());
-    std::vector<FoundAddress> found = FindStatically(text.text, std::move(text.tree), whole);
+    // The lines the author keeps as written: from an off comment's line through its on comment's.
+    std::vector<std::pair<unsigned, unsigned>> keptLines;
+    std::shared_ptr<const PageTree> tree = std::move(text.tree);
+    if (whole && MayHoldOffRegion(text.text)) {
+        if (!tree)
+            tree = std::make_shared<const PageTree>(text.text);
+        const std::vector<std::size_t> starts = LineStarts(text.text);
+        for (const SourceRange& region : ReadPageMarkers(*tree).offRegions)
+            keptLines.emplace_back(LineOf(starts, region.begin), LineOf(starts, region.end - 1));
+    }
+    std::vector<FoundAddress> found = FindStatically(text.text, std::move(tree), whole);
     std::string redirectedTo;
     const bool rendered = !settings.renderer || Rendered(settings, page.path, found, redirectedTo);
     for (const FoundAddress& finding : MergeFindings(std::move(found))) {
         const bool decoy = IsDecoy(settings, finding.address);
-        ++(decoy ? counts.decoys : counts.found);
+        const bool meant =
+            !decoy && (settings.publicAddresses.Matches(finding.address) ||
+                       std::any_of(keptLines.begin(), keptLines.end(), [&](const auto& lines) {
+                           return lines.first <= finding.line && finding.line <= lines.second;
+                       }));
+        ++(decoy ? counts.decoys : meant ? counts.seen : counts.found);
         const std::string redirect = finding.how != Technique::Rendered || redirectedTo.empty()
                                          ? ""
                                          : ", after redirect to " + redirectedTo;
         PrintOut("%s:%u: %s (%s%s%s)\n", shown.c_str(), finding.line, finding.address.c_str(),
-                 TechniqueName(finding.how), redirect.c_str(), decoy ? ", decoy" : "");
+                 TechniqueName(finding.how), redirect.c_str(),
+                 decoy   ? ", decoy"
+                 : meant ? ", public"
+                         : "");
     }
     return rendered && whole;
 }
 
 // What the options ask for.
 struct CheckOptions {
-    std::vector<std::string> decoys; // lowercase
+    AddressPatterns decoys;
+    AddressPatterns publicAddresses;
     bool render = false;
     long timeout = 0; // 0: not given
     long jobs = 0;    // 0: not given
@@ -107,14 +128,12 @@ Command CheckCommand(CheckOptions& options) {
         "marked so.\n"
         "Exit code 0: only decoys found; 1: other addresses found; 2: wrong use, a path or\n"
         "page that could not be read, decoded or rendered, or a file given that is not a page.\n",
-        {{"--decoy",
-          OptionValue::NotEmpty,
-          "--decoy=ADDRESS         an address of yours that is a decoy (repeatable)",
-          {},
-          [&options](const std::string& value) {
-              options.decoys.push_back(Lowercase(value));
-              return std::string();
-          }},
+        {AddressPatternOption(
+             "--decoy",
+             "--decoy=ADDRESS         an address of yours that is a decoy, or *@domain\n"
+             "                          for a whole domain (repeatable)",
+             options.decoys),
+         PublicOption(options.publicAddresses),
          FlagOption("--render",
                     "--render                also read each page as a headless browser leaves it,\n"
                     "                          one page at a time (so not with --jobs)",
@@ -141,6 +160,7 @@ int RunCheck(const std::vector<std::string>& args) {
                         "--jobs is not for --render: the browser renders one page at a time");
     CheckSettings settings;
     settings.decoys = std::move(options.decoys);
+    settings.publicAddresses = std::move(options.publicAddresses);
     if (options.render) {
         std::string whyNone;
         const std::string browser = FindBrowser(whyNone);
@@ -172,6 +192,7 @@ int RunCheck(const std::vector<std::string>& args) {
         counts.unread += pageCounts.unread;
         counts.found += pageCounts.found;
         counts.decoys += pageCounts.decoys;
+        counts.seen += pageCounts.seen;
         return fine;
     };
     // A server would serve it as it serves a page; what it holds is a page as rewritten (or part of
@@ -185,6 +206,9 @@ int RunCheck(const std::vector<std::string>& args) {
     PrintOut("%zu files read", counts.read);
     if (counts.unread > 0)
         PrintOut(", %zu could not be read", counts.unread);
-    PrintOut(", %zu addresses found, %zu decoys\n", counts.found, counts.decoys);
+    PrintOut(", %zu addresses found, %zu decoys", counts.found, counts.decoys);
+    if (counts.seen > 0)
+        PrintOut(", %zu public", counts.seen);
+    PrintOut("\n");
     return !readable ? 2 : counts.found > 0 ? 1 : 0;
 }

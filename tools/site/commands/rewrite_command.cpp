@@ -1,12 +1,13 @@
 #include "command_line.h"
-#include "site/commands/for_each_page.h"
 #include "messages.h"
-#include "site/commands/ordered_work.h"
 #include "output.h"
+#include "site/commands/address_options.h"
+#include "site/commands/for_each_page.h"
+#include "site/commands/ordered_work.h"
 #include "site/commands/page_writes.h"
-#include "site/rewrite/rewrite_page.h"
 #include "site/commands/site_commands.h"
 #include "site/files/site_files.h"
+#include "site/rewrite/rewrite_page.h"
 
 #include "linkcode/text_checks.h"
 #include "text/terminal_escape.h"
@@ -55,7 +56,14 @@ void PrintSummary(const Totals& totals, bool dryRun) {
     PrintOut("%s\n", totals.leftAlone.empty() ? "" : ")");
 }
 
+// The modern style needs nothing by hand, since rewrite wires its script too.
+const std::string rewriteStyleHelp =
+    "--style=modern          one plain element, and the script it needs (default)\n"
+    "  --style=classic         the line with inline script";
+
 struct RewriteSettings {
+    RewriteSettings() { page.style = LinkStyle::Modern; }
+
     RewriteOptions page;
     WriteSettings file;
     bool dryRun = false;
@@ -149,14 +157,15 @@ Command RewriteCommand(RewriteSettings& settings) {
         "link code.\n"
         "Exit code 0: done; 1: a path or page could not be read or written, or a file given\n"
         "is not a page; 2: wrong use.\n",
-        {ChoiceOption("--style", styleHelp, {"classic", "modern"},
+        {ChoiceOption("--style", rewriteStyleHelp, {"classic", "modern"},
                       [&page](std::size_t choice) {
                           page.style = choice == 0 ? LinkStyle::Classic : LinkStyle::Modern;
                       }),
-         TextOption("--fake", OptionValue::NotEmpty,
-                    "--fake=ADDRESS          the decoy, an address or a mailto: target (default\n"
-                    "                          harvest.me@spamtrap.invalid)",
-                    page.fakeAddress),
+         DecoyTargetOption(
+             "--fake=ADDRESS          the decoy, an address or a mailto: target (default\n"
+             "                          harvest.me@spamtrap.invalid)",
+             page.fakeAddress),
+         PublicOption(page.publicAddresses),
          FlagOption("--dry-run", "--dry-run               write nothing; list what would change",
                     settings.dryRun),
          FlagOption("--keep-mtime", "--keep-mtime            keep each page's modification time",
@@ -175,7 +184,6 @@ int RunRewrite(const std::vector<std::string>& args) {
     const std::vector<std::string>& paths = std::get<std::vector<std::string>>(line);
     try {
         RequireUtf8(settings.page.fakeAddress, "--fake address");
-        RequireHarmlessDecoy(settings.page.fakeAddress, "--fake address");
     } catch (const std::invalid_argument& error) {
         return Refuse(command, error.what());
     }

@@ -1,14 +1,16 @@
 #include "site/rewrite/rewrite_page.h"
 #include "site/html/parsed_page.h"
 
-#include "site/html/html_anchors.h"
-#include "site/rewrite/link_code_reading.h"
 #include "linkcode/linkcode.h"
 #include "linkcode/modern.h"
+#include "linkcode/text_checks.h"
+#include "site/html/html_anchors.h"
 #include "site/html/mail_link_scan.h"
 #include "site/html/page_charset.h"
+#include "site/html/page_markers.h"
 #include "site/html/page_tree.h"
 #include "site/html/parse_bounds.h"
+#include "site/rewrite/link_code_reading.h"
 #include "site/rewrite/splice.h"
 #include "text/url.h"
 
@@ -203,6 +205,26 @@ const char* RealTarget(const std::string& address, LinkStyle style, std::string&
     return nullptr;
 }
 
+// Whether every address of a mailto: target is meant to be seen.
+bool AllPublic(const AddressPatterns& publicAddresses, const std::string& address) {
+    if (publicAddresses.Empty())
+        return false;
+    const std::string to = PercentDecode(address.substr(0, address.find('?')));
+    std::size_t begin = 0;
+    bool any = false;
+    while (begin <= to.size()) {
+        const std::size_t comma = std::min(to.find(',', begin), to.size());
+        const std::string_view one = TrimmedText(std::string_view(to).substr(begin, comma - begin));
+        if (!one.empty()) {
+            if (!publicAddresses.Matches(one))
+                return false;
+            any = true;
+        }
+        begin = comma + 1;
+    }
+    return any;
+}
+
 struct Candidate {
     const Anchor* anchor;
     Replacement replacement; // in the file
@@ -306,8 +328,15 @@ bool NeedsNoTree(std::string_view file) {
            !MayHoldTag(file, "noscript") && !MayHoldMailto(file);
 }
 
+// The decoy as the link's plain target: a mailto: URL, so that a visitor whose browser has not
+// run the link's script reaches a mail program, never a relative URL of the site that is missing.
+std::string DecoyTarget(std::string_view decoy) {
+    return LinkScheme(decoy) == "mailto" ? std::string(decoy) : "mailto:" + std::string(decoy);
+}
+
 PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options, bool shortcuts) {
     PageRewrite result;
+    const std::string fake = DecoyTarget(options.fakeAddress);
     if (shortcuts && NeedsNoTree(bytes))
         return result;
     ParsedPage page;
@@ -327,16 +356,19 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
     if (!result.unreadable.empty())
         return result;
 
+    const std::vector<SourceRange> offRegions = MayHoldOffRegion(page.Parsed())
+                                                    ? ReadPageMarkers(*page.scan.tree).offRegions
+                                                    : std::vector<SourceRange>();
     std::vector<Candidate> candidates;
     for (const Anchor& anchor : page.scan.anchors) {
-        if (!anchor.href)
+        if (!anchor.href || InOffRegion(offRegions, anchor.element.begin))
             continue;
         const std::optional<std::string> address = MailtoAddress(*anchor.href);
         if (anchor.mailTargetUnsure) {
             result.leftAlone.push_back({anchor.line, "control characters in its target"});
             continue;
         }
-        if (!address)
+        if (!address || AllPublic(options.publicAddresses, *address))
             continue;
         const char* reason = PlaceReason(anchor.place);
         if (!reason)
@@ -362,11 +394,11 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
         }
         const SourceRange where = page.InFile(anchor.element);
         try {
-            candidates.push_back({&anchor,
-                                  {where.begin, where.end,
-                                   options.style == LinkStyle::Classic
-                                       ? ClassicElement(page, anchor, real, options.fakeAddress)
-                                       : ModernElement(page, anchor, real, options.fakeAddress)}});
+            candidates.push_back(
+                {&anchor,
+                 {where.begin, where.end,
+                  options.style == LinkStyle::Classic ? ClassicElement(page, anchor, real, fake)
+                                                      : ModernElement(page, anchor, real, fake)}});
         } catch (const std::invalid_argument& error) {
             result.leftAlone.push_back({anchor.line, error.what()});
         }

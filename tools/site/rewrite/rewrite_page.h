@@ -1,6 +1,9 @@
 // One page's rewrite: every mailto anchor becomes link code of the chosen style, spliced where
-// the anchor stood; every other byte stays.
+// the anchor stood; every other byte stays. Links to public addresses only, and everything
+// between `<!-- mirevox: off -->` and `<!-- mirevox: on -->`, stay as written.
 #pragma once
+
+#include "text/address_patterns.h"
 
 #include <cstddef>
 #include <memory>
@@ -14,7 +17,10 @@ enum class LinkStyle { Classic, Modern };
 
 struct RewriteOptions {
     LinkStyle style = LinkStyle::Classic;
+    // The decoy, an address or a mailto: target; the plain target is always its mailto: URL.
     std::string fakeAddress = "harvest.me@spamtrap.invalid"; // a reserved domain: nobody's
+    // Addresses meant to be seen: a link to them alone stays as written.
+    AddressPatterns publicAddresses;
 };
 
 // A mailto anchor that was not rewritten, and why.
