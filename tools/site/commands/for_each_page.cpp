@@ -1,10 +1,10 @@
 #include "site/commands/for_each_page.h"
 
-#include "site/files/descriptor_budget.h"
 #include "messages.h"
-#include "site/commands/ordered_work.h"
 #include "output.h"
+#include "site/commands/ordered_work.h"
 #include "site/commands/progress_line.h"
+#include "site/files/descriptor_budget.h"
 
 #include "text/terminal_escape.h"
 

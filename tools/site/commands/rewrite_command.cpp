@@ -3,6 +3,7 @@
 #include "output.h"
 #include "site/commands/address_options.h"
 #include "site/commands/for_each_page.h"
+#include "site/commands/link_scripts.h"
 #include "site/commands/ordered_work.h"
 #include "site/commands/page_writes.h"
 #include "site/commands/site_commands.h"
@@ -66,6 +67,7 @@ struct RewriteSettings {
 
     RewriteOptions page;
     WriteSettings file;
+    LinkScripts scripts;
     bool dryRun = false;
     long jobs = static_cast<long>(WorkersForThisMachine());
 };
@@ -84,7 +86,10 @@ bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings&
         return false;
     }
     ++totals.read;
-    const PageRewrite page = RewritePage(bytes, settings.page);
+    RewriteOptions options = settings.page;
+    if (options.style == LinkStyle::Modern)
+        options.scriptUrl = settings.scripts.UrlFor(file.path);
+    const PageRewrite page = RewritePage(bytes, options);
     if (!page.unreadable.empty()) {
         if (page.unreadableLine != 0)
             PrintOut("%s:%u: left alone: %s\n", shown.c_str(), page.unreadableLine,
@@ -101,7 +106,7 @@ bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings&
     }
     if (page.rewritten == 0)
         return true;
-    PageWrite write{file.path, page.rewritten, {}, WhyNotWritable(*asRead)};
+    PageWrite write{file.path, page.rewritten, {}, WhyNotWritable(*asRead), page.addedTag};
     if (write.whyNot.empty() && !settings.dryRun)
         PreparePage(file.realPath, *asRead, page.content, settings.file, write.prepared,
                     write.whyNot);
@@ -110,7 +115,7 @@ bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings&
 }
 
 // Reports a page's write in its turn, once it is committed; false when it was not written.
-bool ReportWrite(const PageWrite& write, bool dryRun, Totals& totals) {
+bool ReportWrite(const PageWrite& write, bool dryRun, LinkScripts& scripts, Totals& totals) {
     if (!write.whyNot.empty()) {
         Complain("cannot write " + PrintablePath(write.path) + ": " + write.whyNot);
         ++totals.unwritten;
@@ -118,8 +123,12 @@ bool ReportWrite(const PageWrite& write, bool dryRun, Totals& totals) {
     }
     ++totals.changed;
     totals.links += write.links;
-    PrintOut("%s: %zu %s %s\n", PrintablePath(write.path).c_str(), write.links,
+    PrintOut("%s: %zu %s %s", PrintablePath(write.path).c_str(), write.links,
              write.links == 1 ? "link" : "links", dryRun ? "to rewrite" : "rewritten");
+    if (!write.addedTag.empty())
+        PrintOut(", %s %s", write.addedTag.c_str(), dryRun ? "to add" : "added");
+    scripts.Needed(write.path); // modern links; none is needed for a classic run (no roots)
+    PrintOut("\n");
     return true;
 }
 
@@ -166,6 +175,12 @@ Command RewriteCommand(RewriteSettings& settings) {
              "                          harvest.me@spamtrap.invalid)",
              page.fakeAddress),
          PublicOption(page.publicAddresses),
+         {"--script-url",
+          OptionValue::NotEmpty,
+          "--script-url=URL        modern style: the link script as the site already serves\n"
+          "                          it (default: mirevox-link.js written at the top of each PATH)",
+          {},
+          [&settings](const std::string& value) { return settings.scripts.SetUrl(value); }},
          FlagOption("--dry-run", "--dry-run               write nothing; list what would change",
                     settings.dryRun),
          FlagOption("--keep-mtime", "--keep-mtime            keep each page's modification time",
@@ -188,6 +203,9 @@ int RunRewrite(const std::vector<std::string>& args) {
         return Refuse(command, error.what());
     }
 
+    if (settings.page.style == LinkStyle::Modern && !settings.scripts.Prepare(paths))
+        return 1;
+
     Totals totals;
     std::mutex totalsMutex;
     PageWrites writes;
@@ -203,7 +221,7 @@ int RunRewrite(const std::vector<std::string>& args) {
     stages.released = [&](std::size_t index) {
         const std::optional<PageWrite> write = writes.Take(index);
         std::lock_guard<std::mutex> lock(totalsMutex);
-        return !write || ReportWrite(*write, settings.dryRun, totals);
+        return !write || ReportWrite(*write, settings.dryRun, settings.scripts, totals);
     };
     stages.mostSettledAtOnce = mostPagesCommittedAtOnce;
     stages.leftover = [&](const SitePage& leftover) {
@@ -213,6 +231,7 @@ int RunRewrite(const std::vector<std::string>& args) {
     stages.descriptorsPerWorker = descriptorsWhilePreparing;
     const bool ok = ForEachPage(paths, LinkReach::InsideGivenPaths,
                                 static_cast<unsigned>(settings.jobs), stages);
+    const bool scriptsWritten = settings.scripts.Write(settings.dryRun);
     PrintSummary(totals, settings.dryRun);
-    return ok ? 0 : 1;
+    return ok && scriptsWritten ? 0 : 1;
 }

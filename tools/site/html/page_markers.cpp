@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <gumbo.h>
+#include <strings.h>
 
 namespace {
 
@@ -35,6 +36,26 @@ struct Comment {
     bool off;
 };
 
+const char* AttributeValue(const GumboElement& element, const char* name) {
+    const GumboAttribute* attribute = gumbo_get_attribute(&element.attributes, name);
+    return attribute ? attribute->value : nullptr;
+}
+
+void ReadElement(const GumboElement& element, PageMarkers& markers) {
+    if (element.tag == GUMBO_TAG_HEAD && element.original_end_tag.length > 0)
+        markers.headEnd = element.end_pos.offset;
+    if (element.tag == GUMBO_TAG_SCRIPT)
+        if (const char* source = AttributeValue(element, "src"))
+            markers.scriptSources.emplace_back(source);
+    if (element.tag == GUMBO_TAG_META) {
+        const char* equiv = AttributeValue(element, "http-equiv");
+        const char* content = AttributeValue(element, "content");
+        if (equiv && content &&
+            strcasecmp(std::string(Trimmed(equiv)).c_str(), "content-security-policy") == 0)
+            markers.policies.emplace_back(content, element.start_pos.line);
+    }
+}
+
 } // namespace
 
 PageMarkers ReadPageMarkers(const PageTree& tree) {
@@ -52,6 +73,9 @@ PageMarkers ReadPageMarkers(const PageTree& tree) {
                      node->v.text.start_pos.offset + node->v.text.original_text.length,
                      words == offWords});
         }
+        if (node->type == GUMBO_NODE_ELEMENT &&
+            node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML)
+            ReadElement(node->v.element, markers);
         if (const GumboVector* children = ChildrenOf(node))
             for (unsigned i = children->length; i-- > 0;)
                 pending.push_back(static_cast<const GumboNode*>(children->data[i]));

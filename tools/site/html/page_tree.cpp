@@ -155,7 +155,8 @@ public:
             pending.pop_back();
             at = step.countOnly ? EndOf(step.a) : Offset(step.a);
             if (step.countOnly) {
-                if (Children(step.a).length != Children(step.b).length)
+                std::size_t ignored = 0;
+                if (Children(step.a).length != KeptChildren(step.b, ignored).size())
                     return false;
                 continue;
             }
@@ -173,9 +174,11 @@ public:
             // Children before the count, so that the first difference found is the first in
             // the page.
             pending.push_back({step.a, step.b, true});
-            const unsigned common = std::min(Children(step.a).length, Children(step.b).length);
+            const std::vector<const GumboNode*> others = KeptChildren(step.b, matched);
+            const unsigned common =
+                std::min<unsigned>(Children(step.a).length, static_cast<unsigned>(others.size()));
             for (unsigned i = common; i-- > 0;)
-                pending.push_back({Child(step.a, i), Child(step.b, i), false});
+                pending.push_back({Child(step.a, i), others[i], false});
         }
         at = 0;
         return matched == ranges_.size();
@@ -187,6 +190,32 @@ private:
         const GumboNode* b;
         bool countOnly;
     };
+
+    // The children of a node of the second tree but the elements inserted there (ranges that
+    // replace nothing), each counted in `matched` as its range.
+    std::vector<const GumboNode*> KeptChildren(const GumboNode* node, std::size_t& matched) const {
+        std::vector<const GumboNode*> kept;
+        for (unsigned i = 0; i < Children(node).length; ++i) {
+            const GumboNode* child = Child(node, i);
+            if (IsInserted(child))
+                ++matched;
+            else
+                kept.push_back(child);
+        }
+        return kept;
+    }
+
+    bool IsInserted(const GumboNode* node) const {
+        if (node->type != GUMBO_NODE_ELEMENT || !Written(node))
+            return false;
+        const GumboElement& element = node->v.element;
+        return std::any_of(ranges_.begin(), ranges_.end(), [&](const RewrittenRange& range) {
+            return range.before.begin == range.before.end &&
+                   element.start_pos.offset == range.after.begin &&
+                   element.original_end_tag.length > 0 &&
+                   element.end_pos.offset + element.original_end_tag.length == range.after.end;
+        });
+    }
 
     static std::size_t EndOf(const GumboNode* node) {
         if (!IsElement(node))

@@ -45,14 +45,16 @@ private:
 };
 
 // One rewritten anchor: where it stood in the first tree's text and where its replacement
-// stands in the second's. The texts agree byte for byte outside these ranges.
+// stands in the second's; or, where `before` is empty, one element inserted there. The texts
+// agree byte for byte outside these ranges.
 struct RewrittenRange {
     SourceRange before;
     SourceRange after;
 };
 
 // Whether `after` is `before` with each range's anchor replaced by one element in the same
-// place: the same nodes, names, attributes and texts at the same places everywhere else.
-// When not, `at` is an offset in `before`'s text at or near the first difference.
+// place, and each empty range's element inserted there as a child of the node it stands in: the
+// same nodes, names, attributes and texts at the same places everywhere else. When not, `at` is an
+// offset in `before`'s text at or near the first difference.
 bool SameTreeOutside(const PageTree& before, const PageTree& after,
                      const std::vector<RewrittenRange>& ranges, std::size_t& at);

@@ -11,7 +11,9 @@
 #include "site/html/page_tree.h"
 #include "site/html/parse_bounds.h"
 #include "site/rewrite/link_code_reading.h"
+#include "site/rewrite/script_policy.h"
 #include "site/rewrite/splice.h"
+#include "text/html_escape.h"
 #include "text/url.h"
 
 #include <algorithm>
@@ -168,6 +170,17 @@ const char* RepairReason(AnchorRepair repair) {
     return nullptr;
 }
 
+// Whether the anchor is link code already, of either style: its plain target is a mailto: URL
+// of the decoy, so a second run meets it as a mail link.
+bool IsLinkCode(const ParsedPage& page, const Anchor& anchor) {
+    for (const AnchorAttribute& attribute : anchor.otherAttributes)
+        if (attribute.name == "data-mirevox" ||
+            (attribute.name == "onmouseover" &&
+             Slice(page.Parsed(), attribute.source).find("new Array(") != std::string_view::npos))
+            return true;
+    return false;
+}
+
 // The kept attribute that the link code of `style` writes too: the browser would keep the
 // page's one, so the link code would not work. (A second `href` never gets here: the parser
 // drops it, which makes the anchor one with a dropped attribute.)
@@ -225,6 +238,21 @@ bool AllPublic(const AddressPatterns& publicAddresses, const std::string& addres
     return any;
 }
 
+// Whether the page loads the link script already: a script whose URL is the one given or whose
+// file is mirevox-link.js.
+bool LoadsLinkScript(const PageMarkers& markers, std::string_view url) {
+    constexpr std::string_view file = "mirevox-link.js";
+    for (const std::string& source : markers.scriptSources) {
+        const std::string_view trimmed = TrimmedText(source);
+        const std::string_view path = trimmed.substr(0, trimmed.find_first_of("?#"));
+        if (trimmed == url || path == file ||
+            (path.size() > file.size() && path.substr(path.size() - file.size()) == file &&
+             path[path.size() - file.size() - 1] == '/'))
+            return true;
+    }
+    return false;
+}
+
 struct Candidate {
     const Anchor* anchor;
     Replacement replacement; // in the file
@@ -232,11 +260,46 @@ struct Candidate {
 
 // Whether the page with these replacements parses to the same tree outside them, each one an
 // element in its anchor's place. `at` is where in the parsed text the trees first differ.
-bool Fits(std::string_view bytes, const ParsedPage& page, const std::vector<Candidate>& chosen,
-          std::size_t& at) {
+// The replacements of the chosen candidates, the insertion (when there is one) among them in
+// its place, each with where it stood in the parsed text.
+std::vector<std::pair<Replacement, SourceRange>>
+InOrder(const ParsedPage& page, const std::vector<Candidate>& chosen,
+        const std::optional<Replacement>& insertion) {
+    std::vector<std::pair<Replacement, SourceRange>> all;
+    bool inserted = !insertion;
+    for (const Candidate& candidate : chosen) {
+        if (!inserted && insertion->begin <= candidate.replacement.begin) {
+            const std::size_t at = page.ParsedOffset(insertion->begin);
+            all.push_back({*insertion, {at, at}});
+            inserted = true;
+        }
+        all.push_back({candidate.replacement, candidate.anchor->element});
+    }
+    if (!inserted) {
+        const std::size_t at = page.ParsedOffset(insertion->begin);
+        all.push_back({*insertion, {at, at}});
+    }
+    return all;
+}
+
+std::string Spliced(std::string_view bytes, const ParsedPage& page,
+                    const std::vector<Candidate>& chosen,
+                    const std::optional<Replacement>& insertion) {
     std::vector<Replacement> replacements;
-    for (const Candidate& candidate : chosen)
-        replacements.push_back(candidate.replacement);
+    for (auto& [replacement, before] : InOrder(page, chosen, insertion))
+        replacements.push_back(std::move(replacement));
+    return Splice(bytes, replacements);
+}
+
+// Whether the page with these replacements (and the insertion) parses to the same tree outside
+// them, each one an element in its anchor's place (or inserted). `at` is where in the parsed
+// text the trees first differ.
+bool Fits(std::string_view bytes, const ParsedPage& page, const std::vector<Candidate>& chosen,
+          const std::optional<Replacement>& insertion, std::size_t& at) {
+    const std::vector<std::pair<Replacement, SourceRange>> all = InOrder(page, chosen, insertion);
+    std::vector<Replacement> replacements;
+    for (const auto& [replacement, before] : all)
+        replacements.push_back(replacement);
     const std::string changed = Splice(bytes, replacements);
     ParsedPage after;
     at = 0;
@@ -244,12 +307,11 @@ bool Fits(std::string_view bytes, const ParsedPage& page, const std::vector<Cand
         return false;
     std::vector<RewrittenRange> ranges;
     std::size_t grown = 0; // bytes the file gained before the current replacement
-    for (const Candidate& candidate : chosen) {
-        const Replacement& r = candidate.replacement;
+    for (const auto& [r, before] : all) {
         const std::size_t begin = r.begin + grown;
         grown = grown + r.text.size() - (r.end - r.begin);
-        ranges.push_back({candidate.anchor->element,
-                          {after.ParsedOffset(begin), after.ParsedOffset(begin + r.text.size())}});
+        ranges.push_back(
+            {before, {after.ParsedOffset(begin), after.ParsedOffset(begin + r.text.size())}});
     }
     return SameTreeOutside(*page.scan.tree, *after.scan.tree, ranges, at);
 }
@@ -287,20 +349,21 @@ constexpr const char* changesThePage = "the link code would change the page arou
 // One parse checks them all; only when that finds a difference are culprits sought.
 std::vector<Candidate> Verified(std::string_view bytes, const ParsedPage& page,
                                 std::vector<Candidate> candidates,
+                                const std::optional<Replacement>& insertion,
                                 std::vector<LeftAlone>& leftAlone) {
     std::size_t at = 0;
     std::size_t ignored = 0;
     auto reject = [&](const Candidate& candidate) {
         leftAlone.push_back({candidate.anchor->line, changesThePage});
     };
-    while (!candidates.empty() && !Fits(bytes, page, candidates, at)) {
+    while (!candidates.empty() && !Fits(bytes, page, candidates, insertion, at)) {
         // The difference is most likely due to the last anchor that starts before it.
         auto guess = std::upper_bound(
             candidates.begin(), candidates.end(), at,
             [](std::size_t value, const Candidate& c) { return value < c.anchor->element.begin; });
         if (guess != candidates.begin())
             --guess;
-        if (!Fits(bytes, page, {*guess}, ignored)) {
+        if (!Fits(bytes, page, {*guess}, insertion, ignored)) {
             reject(*guess);
             candidates.erase(guess);
             continue;
@@ -310,7 +373,7 @@ std::vector<Candidate> Verified(std::string_view bytes, const ParsedPage& page,
         for (const Candidate& candidate : candidates) {
             std::vector<Candidate> trial = accepted;
             trial.push_back(candidate);
-            if (Fits(bytes, page, trial, ignored))
+            if (Fits(bytes, page, trial, insertion, ignored))
                 accepted = std::move(trial);
             else
                 reject(candidate);
@@ -368,7 +431,7 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
             result.leftAlone.push_back({anchor.line, "control characters in its target"});
             continue;
         }
-        if (!address || AllPublic(options.publicAddresses, *address))
+        if (!address || AllPublic(options.publicAddresses, *address) || IsLinkCode(page, anchor))
             continue;
         const char* reason = PlaceReason(anchor.place);
         if (!reason)
@@ -405,23 +468,46 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
     }
     if (candidates.empty())
         return result;
+    std::optional<Replacement> insertion;
+    if (options.style == LinkStyle::Modern && !options.scriptUrl.empty()) {
+        const PageMarkers markers = ReadPageMarkers(*page.scan.tree);
+        const char* blocked = nullptr;
+        for (const auto& [policy, line] : markers.policies)
+            if ((blocked = ScriptBlockedBy(policy, options.scriptUrl))) {
+                result.unreadable = std::string(blocked) + " (the modern links need the script)";
+                result.unreadableLine = line;
+                result.leftAlone.clear();
+                return result;
+            }
+        if (!LoadsLinkScript(markers, options.scriptUrl)) {
+            const std::size_t first = candidates.front().replacement.begin;
+            const std::size_t head =
+                markers.headEnd ? page.InFile({*markers.headEnd, *markers.headEnd}).begin : first;
+            const std::size_t at = std::min(head, first);
+            result.addedTag = "<script src=\"";
+            AppendMarkupEscaped(result.addedTag, options.scriptUrl);
+            result.addedTag += "\" defer></script>";
+            insertion = Replacement{at, at, result.addedTag};
+        }
+    }
     // A page whose encoding a browser would decide otherwise with all the link code in is left
     // whole, not rewritten in part: the cheap look at the encoding comes before the trees.
-    std::vector<Replacement> replacements;
-    for (const Candidate& candidate : candidates)
-        replacements.push_back(candidate.replacement);
-    std::string changed = Splice(bytes, replacements);
-    result.unreadable = EncodingMoved(page, replacements.front().begin, changed, shortcuts);
-    if (!result.unreadable.empty())
+    std::string changed = Spliced(bytes, page, candidates, insertion);
+    const std::size_t firstChange =
+        std::min(candidates.front().replacement.begin, insertion ? insertion->begin : bytes.size());
+    result.unreadable = EncodingMoved(page, firstChange, changed, shortcuts);
+    if (!result.unreadable.empty()) {
+        result.addedTag.clear();
         return result;
+    }
     const std::size_t proposed = candidates.size();
     const bool proven =
-        shortcuts && !MayHoldTag(bytes, "frameset") &&
+        shortcuts && !insertion && !MayHoldTag(bytes, "frameset") &&
         std::all_of(candidates.begin(), candidates.end(),
                     [&](const Candidate& candidate) { return LeavesTreeAlone(page, candidate); });
     const std::vector<Candidate> verified =
         proven ? std::move(candidates)
-               : Verified(bytes, page, std::move(candidates), result.leftAlone);
+               : Verified(bytes, page, std::move(candidates), insertion, result.leftAlone);
     std::stable_sort(result.leftAlone.begin(), result.leftAlone.end(),
                      [](const LeftAlone& a, const LeftAlone& b) { return a.line < b.line; });
     result.rewritten = verified.size();
@@ -429,11 +515,10 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
         result.content = std::move(changed); // every anchor the encoding check saw spliced in
         return result;
     }
-    replacements.clear();
-    for (const Candidate& candidate : verified)
-        replacements.push_back(candidate.replacement);
-    if (!replacements.empty())
-        result.content = Splice(bytes, replacements);
+    if (!verified.empty())
+        result.content = Spliced(bytes, page, verified, insertion);
+    else
+        result.addedTag.clear();
     return result;
 }
 

@@ -21,6 +21,10 @@ struct RewriteOptions {
     std::string fakeAddress = "harvest.me@spamtrap.invalid"; // a reserved domain: nobody's
     // Addresses meant to be seen: a link to them alone stays as written.
     AddressPatterns publicAddresses;
+    // The modern style's script as this page's `<script src>` gives it; empty: none is added.
+    // A page that gets modern elements and loads no mirevox-link.js yet gets the tag before its
+    // `</head>`, or without one right before its first modern element.
+    std::string scriptUrl;
 };
 
 // A mailto anchor that was not rewritten, and why.
@@ -33,6 +37,7 @@ struct PageRewrite {
     std::string content; // the new bytes; meaningful only when rewritten > 0
     std::size_t rewritten = 0;
     std::vector<LeftAlone> leftAlone;
+    std::string addedTag;        // the script tag added, if one was
     std::string unreadable;      // why the page as a whole was left alone; empty when it was not
     unsigned unreadableLine = 0; // where in the page the reason stands; 0: nowhere in particular
 };
