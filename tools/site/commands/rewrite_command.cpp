@@ -27,6 +27,7 @@ struct Totals {
     std::size_t unread = 0, unwritten = 0;        // pages that could not be read, or written
     std::map<std::string, std::size_t> leftAlone; // by reason
     std::size_t leftAloneCount = 0;
+    std::size_t leftVisible = 0; // addresses
 
     void Add(const Totals& page) {
         read += page.read;
@@ -36,6 +37,7 @@ struct Totals {
         for (const auto& [reason, count] : page.leftAlone)
             leftAlone[reason] += count;
         leftAloneCount += page.leftAloneCount;
+        leftVisible += page.leftVisible;
     }
 };
 
@@ -54,7 +56,10 @@ void PrintSummary(const Totals& totals, bool dryRun) {
         PrintOut("%s%s: %zu", separator, reason.c_str(), count);
         separator = ", ";
     }
-    PrintOut("%s\n", totals.leftAlone.empty() ? "" : ")");
+    PrintOut("%s", totals.leftAlone.empty() ? "" : ")");
+    if (totals.leftVisible > 0)
+        PrintOut(", %zu addresses left visible", totals.leftVisible);
+    PrintOut("\n");
 }
 
 // The modern style needs nothing by hand, since rewrite wires its script too.
@@ -104,6 +109,10 @@ bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings&
         ++totals.leftAlone[anchor.reason];
         ++totals.leftAloneCount;
     }
+    for (const LeftVisible& visible : page.leftVisible)
+        PrintOut("%s:%u: left visible: %s: %s\n", shown.c_str(), visible.line,
+                 TerminalEscaped(visible.address).c_str(), visible.reason.c_str());
+    totals.leftVisible += page.leftVisible.size();
     if (page.rewritten == 0)
         return true;
     PageWrite write{file.path, page.rewritten, {}, WhyNotWritable(*asRead), page.addedTag};

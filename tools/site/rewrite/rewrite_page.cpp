@@ -13,6 +13,7 @@
 #include "site/rewrite/link_code_reading.h"
 #include "site/rewrite/script_policy.h"
 #include "site/rewrite/splice.h"
+#include "text/addresses.h"
 #include "text/html_escape.h"
 #include "text/url.h"
 
@@ -251,6 +252,22 @@ bool LoadsLinkScript(const PageMarkers& markers, std::string_view url) {
             return true;
     }
     return false;
+}
+
+// The classic line spells the target and the link text as arrays of quoted characters, which
+// a harvester that joins them reads.
+void ReportJoinable(const Anchor& anchor, std::vector<LeftVisible>& visible) {
+    const std::string target = PercentDecode(MailtoAddress(*anchor.href).value_or(""));
+    const std::size_t first = visible.size();
+    for (const std::string& text : {target, anchor.text})
+        for (const AddressAt& at : AddressesIn(text))
+            if (std::none_of(visible.begin() + static_cast<std::ptrdiff_t>(first), visible.end(),
+                             [&](const LeftVisible& v) {
+                                 return strcasecmp(v.address.c_str(), at.address.c_str()) == 0;
+                             }))
+                visible.push_back({anchor.line, at.address,
+                                   "readable to a harvester that joins quoted characters "
+                                   "(classic style)"});
 }
 
 struct Candidate {
@@ -511,6 +528,9 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
     std::stable_sort(result.leftAlone.begin(), result.leftAlone.end(),
                      [](const LeftAlone& a, const LeftAlone& b) { return a.line < b.line; });
     result.rewritten = verified.size();
+    if (options.style == LinkStyle::Classic)
+        for (const Candidate& candidate : verified)
+            ReportJoinable(*candidate.anchor, result.leftVisible);
     if (verified.size() == proposed) {
         result.content = std::move(changed); // every anchor the encoding check saw spliced in
         return result;

@@ -33,11 +33,19 @@ struct LeftAlone {
     std::string reason;
 };
 
+// An address the page still shows a harvester after the rewrite, and why.
+struct LeftVisible {
+    unsigned line = 0;
+    std::string address;
+    std::string reason;
+};
+
 struct PageRewrite {
     std::string content; // the new bytes; meaningful only when rewritten > 0
     std::size_t rewritten = 0;
     std::vector<LeftAlone> leftAlone;
-    std::string addedTag;        // the script tag added, if one was
+    std::vector<LeftVisible> leftVisible; // by line
+    std::string addedTag;                 // the script tag added, if one was
     std::string unreadable;      // why the page as a whole was left alone; empty when it was not
     unsigned unreadableLine = 0; // where in the page the reason stands; 0: nowhere in particular
 };
