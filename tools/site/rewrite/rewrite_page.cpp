@@ -270,6 +270,9 @@ void ReportJoinable(const Anchor& anchor, std::vector<LeftVisible>& visible) {
                                    "(classic style)"});
 }
 
+struct Candidate;
+void ReportClassicLines(const std::vector<Candidate>& rewritten, PageRewrite& result);
+
 struct Candidate {
     const Anchor* anchor;
     Replacement replacement; // in the file
@@ -400,6 +403,29 @@ std::vector<Candidate> Verified(std::string_view bytes, const ParsedPage& page,
     return candidates;
 }
 
+// The addresses each classic line leaves readable, on the line it starts on in the new page
+// (an anchor over several lines becomes one line, so later lines move up).
+void ReportClassicLines(const std::vector<Candidate>& rewritten, PageRewrite& result) {
+    std::size_t grown = 0; // bytes gained before the current line
+    std::size_t at = 0;
+    unsigned line = 1;
+    for (const Candidate& candidate : rewritten) {
+        const Replacement& r = candidate.replacement;
+        const std::size_t begin = r.begin + grown;
+        grown = grown + r.text.size() - (r.end - r.begin);
+        if (r.text.compare(0, 2, "<A") != 0)
+            continue; // modern
+        for (; at < begin && at < result.content.size(); ++at)
+            line += result.content[at] == '\n';
+        std::vector<LeftVisible> found;
+        ReportJoinable(*candidate.anchor, found);
+        for (LeftVisible& visible : found) {
+            visible.line = line;
+            result.leftVisible.push_back(std::move(visible));
+        }
+    }
+}
+
 // Whether the page's result is the empty one without a tree: no mail link can stand in it, and
 // nothing else makes it unreadable (its encoding is the one sniffed, as no `<meta>` can change
 // it, and rewritten; no `<noscript>` needs reading).
@@ -528,17 +554,17 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
     std::stable_sort(result.leftAlone.begin(), result.leftAlone.end(),
                      [](const LeftAlone& a, const LeftAlone& b) { return a.line < b.line; });
     result.rewritten = verified.size();
-    if (options.style == LinkStyle::Classic)
-        for (const Candidate& candidate : verified)
-            ReportJoinable(*candidate.anchor, result.leftVisible);
+
     if (verified.size() == proposed) {
         result.content = std::move(changed); // every anchor the encoding check saw spliced in
+        ReportClassicLines(verified, result);
         return result;
     }
     if (!verified.empty())
         result.content = Spliced(bytes, page, verified, insertion);
     else
         result.addedTag.clear();
+    ReportClassicLines(verified, result);
     return result;
 }
 
