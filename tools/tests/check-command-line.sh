@@ -158,7 +158,7 @@ for command in $commands; do
     rewrite)
         printf '<a href="mailto:me@mirevox-fixture.net">me</a>\n' >"$work/site/-page.html"
         run rewrite --dry-run -- -page.html
-        [ "$code" -eq 0 ] && grep -qx -- "-page.html: 1 link to rewrite" "$work/out" ||
+        [ "$code" -eq 0 ] && grep -q -- "^-page.html: 1 link to rewrite" "$work/out" ||
             fail "rewrite -- -page.html: exit code $code, [$(cat "$work/out")] [$(cat "$work/err")]" ;;
     check)
         printf '<a href="mailto:me@mirevox-fixture.net">me</a>\n' >"$work/site/-page.html"

@@ -174,7 +174,7 @@ for style in classic modern; do
         expect_refused "decoy $decoy, $style" 2 \
             "^mirevox-link: the fake address begins with $begins, which leads to another host; a decoy must be an address or a mailto: target$"
         mirevox rewrite --style=$style "--fake=$decoy" no-such-page.html
-        expect_refused "rewrite, decoy $decoy, $style" 2 \
+        expect_wrong_use "rewrite, decoy $decoy, $style" \
             "^mirevox-link: rewrite: --fake=.*: not an address or a mailto: target of one$"
     done
 done
@@ -213,8 +213,8 @@ if [ -z "$emulator" ]; then
     cp "$work/site/page.html" "$work/page.before"
     for style in classic modern; do
         mirevox rewrite --style=$style "--fake=javascript:alert(1)" "$work/site"
-        expect_refused "rewrite, javascript: decoy, $style" 2 \
-            "^mirevox-link: rewrite: --fake=javascript:alert(1): not an address or a mailto: target of one$"
+        expect_wrong_use "rewrite, javascript: decoy, $style" \
+            "^mirevox-link: rewrite: --fake=javascript:alert\(1\): not an address or a mailto: target of one$"
     done
     cmp -s "$work/site/page.html" "$work/page.before" || fail "rewrite with a javascript: decoy changed the page"
     mirevox rewrite "--fake=MAILTO:f@x.invalid" "$work/site"

@@ -61,12 +61,14 @@ bool LinkScripts::Prepare(const std::vector<std::string>& paths) {
         std::error_code error;
         root->givenIsPage = !fs::is_directory(path, error);
         fs::path folder = root->givenIsPage ? fs::path(path).parent_path() : fs::path(path);
-        if (folder.empty())
-            folder = ".";
         std::string shownFolder = folder.string();
         while (shownFolder.size() > 1 && IsSeparator(shownFolder.back()))
             shownFolder.pop_back();
-        root->shown = shownFolder + "/" + scriptName;
+        root->shown = shownFolder.empty() || IsSeparator(shownFolder.back())
+                          ? shownFolder + scriptName
+                          : shownFolder + "/" + scriptName;
+        if (folder.empty())
+            folder = ".";
         root->realFolder = fs::weakly_canonical(fs::absolute(folder, error), error).string();
         const fs::path script = fs::path(root->realFolder) / scriptName;
         if (fs::symlink_status(script, error).type() != fs::file_type::not_found) {
@@ -130,7 +132,9 @@ bool LinkScripts::Write(bool dryRun) {
     for (const auto& root : roots_) {
         if (!root->needed || root->there)
             continue;
-        root->there = true; // once, where two PATHs share a folder
+        for (const auto& other : roots_) // once, where PATHs share a folder
+            if (other->realFolder == root->realFolder)
+                other->there = true;
         const std::string shown = PrintablePath(root->shown);
         if (dryRun) {
             PrintOut("%s: the link script would be written\n", shown.c_str());

@@ -28,7 +28,7 @@ TEST(RewriteEncoding, LateDeclarationIsObeyed) {
                                          Style(LinkStyle::Classic));
     ASSERT_EQ(page.rewritten, 1u) << page.unreadable;
     EXPECT_EQ(page.content,
-              head + BuildLinkCode("j\xFCrgen@x.org", "f@x.invalid", "J\xFCrgen", ItemUnit::Byte));
+              head + BuildLinkCode("j\xFCrgen@x.org", "mailto:f@x.invalid", "J\xFCrgen", ItemUnit::Byte));
 }
 
 // The text `check` reads, and the tree behind it where deciding the encoding needed one: a

@@ -43,7 +43,7 @@ rmdir "$work/probe" 2>/dev/null
 # --- What a case's last column may check, in the case's folder. ---
 unchanged() { cmp -s "$work/page.html" "$1" || { echo "$1 was changed"; return 1; }; }
 rewritten() {
-    grep -q 'href="harvest.me@spamtrap.invalid"' "$1" && ! grep -q 'href="mailto:' "$1" ||
+    grep -q 'href="mailto:harvest.me@spamtrap.invalid"' "$1" && ! grep -q 'ann@files' "$1" ||
         { echo "$1 was not rewritten"; return 1; }
 }
 is_link() { [ -L "$1" ] || { echo "$1 is no longer a link"; return 1; }; }
@@ -61,7 +61,7 @@ kept() {
         { echo "attributes of $1 changed:"; diff "$case_dir/before.attr" "$case_dir/after.attr"; return 1; }
 }
 no_temporary() {
-    leftover=$(find . -name '*mirevox-*' ! -name mirevox-link)
+    leftover=$(find . -name '*mirevox-*' ! -name mirevox-link ! -name mirevox-link.js)
     [ -z "$leftover" ] || { echo "temporary files left: $leftover"; return 1; }
 }
 said() { grep -qF -- "$1" "$case_dir/out" || { echo "not said: $1"; return 1; }; }
