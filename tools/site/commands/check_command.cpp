@@ -3,11 +3,11 @@
 #include "output.h"
 #include "site/commands/address_options.h"
 #include "site/commands/for_each_page.h"
+#include "site/commands/kept_lines.h"
 #include "site/commands/ordered_work.h"
 #include "site/commands/site_commands.h"
 #include "site/files/site_files.h"
 #include "site/find/address_finders.h"
-#include "site/html/page_markers.h"
 #include "site/html/page_tree.h"
 #include "site/html/parsed_page.h"
 #include "site/render/rendered_page.h"
@@ -76,26 +76,15 @@ bool CheckFile(const CheckSettings& settings, const SitePage& page, Counts& coun
     if (!whole)
         PrintOut("%s:%u: not read fully: %s; the text of its document not read\n", shown.c_str(),
                  text.unparsedLine, text.unparsed.c_str());
-    // The lines the author keeps as written: from an off comment's line through its on comment's.
-    std::vector<std::pair<unsigned, unsigned>> keptLines;
     std::shared_ptr<const PageTree> tree = std::move(text.tree);
-    if (whole && MayHoldOffRegion(text.text)) {
-        if (!tree)
-            tree = std::make_shared<const PageTree>(text.text);
-        const std::vector<std::size_t> starts = LineStarts(text.text);
-        for (const SourceRange& region : ReadPageMarkers(*tree).offRegions)
-            keptLines.emplace_back(LineOf(starts, region.begin), LineOf(starts, region.end - 1));
-    }
+    const KeptLines keptLines = ReadKeptLines(text.text, tree, whole);
     std::vector<FoundAddress> found = FindStatically(text.text, std::move(tree), whole);
     std::string redirectedTo;
     const bool rendered = !settings.renderer || Rendered(settings, page.path, found, redirectedTo);
     for (const FoundAddress& finding : MergeFindings(std::move(found))) {
         const bool decoy = IsDecoy(settings, finding.address);
-        const bool meant =
-            !decoy && (settings.publicAddresses.Matches(finding.address) ||
-                       std::any_of(keptLines.begin(), keptLines.end(), [&](const auto& lines) {
-                           return lines.first <= finding.line && finding.line <= lines.second;
-                       }));
+        const bool meant = !decoy && (settings.publicAddresses.Matches(finding.address) ||
+                                      IsKept(keptLines, finding.line));
         ++(decoy ? counts.decoys : meant ? counts.seen : counts.found);
         const std::string redirect = finding.how != Technique::Rendered || redirectedTo.empty()
                                          ? ""

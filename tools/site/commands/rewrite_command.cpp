@@ -7,6 +7,7 @@
 #include "site/commands/ordered_work.h"
 #include "site/commands/page_writes.h"
 #include "site/commands/site_commands.h"
+#include "site/commands/visible_addresses.h"
 #include "site/files/site_files.h"
 #include "site/rewrite/rewrite_page.h"
 
@@ -94,13 +95,22 @@ bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings&
     RewriteOptions options = settings.page;
     if (options.style == LinkStyle::Modern)
         options.scriptUrl = settings.scripts.UrlFor(file.path);
-    const PageRewrite page = RewritePage(bytes, options);
+    PageRewrite page = RewritePage(bytes, options);
+    ReportVisibleAddresses(page.rewritten > 0 ? std::string_view(page.content) : bytes, options,
+                           page);
+    const auto reportVisible = [&] {
+        for (const LeftVisible& visible : page.leftVisible)
+            PrintOut("%s:%u: left visible: %s: %s\n", shown.c_str(), visible.line,
+                     TerminalEscaped(visible.address).c_str(), visible.reason.c_str());
+        totals.leftVisible += page.leftVisible.size();
+    };
     if (!page.unreadable.empty()) {
         if (page.unreadableLine != 0)
             PrintOut("%s:%u: left alone: %s\n", shown.c_str(), page.unreadableLine,
                      page.unreadable.c_str());
         else
             PrintOut("%s: left alone: %s\n", shown.c_str(), page.unreadable.c_str());
+        reportVisible();
         return true;
     }
     for (const LeftAlone& anchor : page.leftAlone) {
@@ -109,10 +119,7 @@ bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings&
         ++totals.leftAlone[anchor.reason];
         ++totals.leftAloneCount;
     }
-    for (const LeftVisible& visible : page.leftVisible)
-        PrintOut("%s:%u: left visible: %s: %s\n", shown.c_str(), visible.line,
-                 TerminalEscaped(visible.address).c_str(), visible.reason.c_str());
-    totals.leftVisible += page.leftVisible.size();
+    reportVisible();
     if (page.rewritten == 0)
         return true;
     PageWrite write{file.path, page.rewritten, {}, WhyNotWritable(*asRead), page.addedTag};
