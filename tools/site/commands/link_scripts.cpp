@@ -8,6 +8,7 @@
 #include "linkcode/text_checks.h"
 #include "text/terminal_escape.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -34,6 +35,8 @@ struct LinkScripts::Root {
     std::string realFolder; // where it is written
     bool there = false;     // this version's script is there already
     bool needed = false;
+    bool written = false; // by this run
+    std::string failure;  // why it could not be written
 };
 
 LinkScripts::LinkScripts() = default;
@@ -71,7 +74,13 @@ bool LinkScripts::Prepare(const std::vector<std::string>& paths) {
             folder = ".";
         root->realFolder = fs::weakly_canonical(fs::absolute(folder, error), error).string();
         const fs::path script = fs::path(root->realFolder) / scriptName;
-        if (fs::symlink_status(script, error).type() != fs::file_type::not_found) {
+        const fs::file_type type = fs::symlink_status(script, error).type();
+        if (type == fs::file_type::symlink) {
+            Complain("cannot write " + PrintablePath(root->shown) +
+                     ": a link of that name is there (left as it is; remove it, or name the "
+                     "script the site serves with --script-url=URL)");
+            fine = false;
+        } else if (type != fs::file_type::not_found) {
             std::string bytes;
             std::string reason;
             if (!ReadWholeFile(script.string(), bytes, reason)) {
@@ -91,8 +100,8 @@ bool LinkScripts::Prepare(const std::vector<std::string>& paths) {
     return fine;
 }
 
-const LinkScripts::Root* LinkScripts::RootOf(const std::string& pagePath) const {
-    const Root* best = nullptr;
+LinkScripts::Root* LinkScripts::RootOf(const std::string& pagePath) const {
+    Root* best = nullptr;
     for (const auto& root : roots_) {
         const std::string& given = root->given;
         const bool below = pagePath == given ||
@@ -122,31 +131,41 @@ std::string LinkScripts::UrlFor(const std::string& pagePath) const {
     return url + scriptName;
 }
 
+bool LinkScripts::WriteFor(const std::string& pagePath, std::string& reason) const {
+    Root* root = RootOf(pagePath);
+    if (!url_.empty() || !root)
+        return true;
+    std::lock_guard<std::mutex> lock(writing_);
+    if (!root->there && root->failure.empty()) {
+        if (WriteNewFile(root->realFolder, scriptName, std::string(ModernLinkScript()),
+                         root->failure)) {
+            root->written = true;
+            for (const auto& other : roots_) // once, where PATHs share a folder
+                if (other->realFolder == root->realFolder)
+                    other->there = true;
+        } else {
+            Complain("cannot write " + PrintablePath(root->shown) + ": " + root->failure);
+        }
+    }
+    if (root->there)
+        return true;
+    reason = "the link script " + PrintablePath(root->shown) + " could not be written";
+    return false;
+}
+
 void LinkScripts::Needed(const std::string& pagePath) {
-    if (Root* root = const_cast<Root*>(RootOf(pagePath)))
+    if (Root* root = RootOf(pagePath))
         root->needed = true;
 }
 
-bool LinkScripts::Write(bool dryRun) {
-    bool fine = true;
+void LinkScripts::Report(bool dryRun) const {
+    std::vector<std::string> said; // each folder once
     for (const auto& root : roots_) {
-        if (!root->needed || root->there)
+        const bool toSay = dryRun ? root->needed && !root->there : root->written;
+        if (!toSay || std::find(said.begin(), said.end(), root->realFolder) != said.end())
             continue;
-        for (const auto& other : roots_) // once, where PATHs share a folder
-            if (other->realFolder == root->realFolder)
-                other->there = true;
-        const std::string shown = PrintablePath(root->shown);
-        if (dryRun) {
-            PrintOut("%s: the link script would be written\n", shown.c_str());
-            continue;
-        }
-        std::string reason;
-        if (WriteNewFile(root->realFolder, scriptName, std::string(ModernLinkScript()), reason)) {
-            PrintOut("%s: the link script written\n", shown.c_str());
-        } else {
-            Complain("cannot write " + shown + ": " + reason);
-            fine = false;
-        }
+        said.push_back(root->realFolder);
+        PrintOut("%s: the link script %s\n", PrintablePath(root->shown).c_str(),
+                 dryRun ? "would be written" : "written");
     }
-    return fine;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,16 +24,20 @@ public:
     // relative to the page (`../` for each folder between them), so that a site under a
     // sub-path or opened from files finds it too.
     std::string UrlFor(const std::string& pagePath) const;
-    // A page reported as `pagePath` got the tag: its PATH's script is to be written.
+    // Before a page reported as `pagePath` that needs the script is written: writes its PATH's
+    // script unless it is there (once, from any worker), so that no page is put in place
+    // without it. False with `reason` when it cannot be written: the page is not written.
+    bool WriteFor(const std::string& pagePath, std::string& reason) const;
+    // A page reported as `pagePath` got the tag: its PATH's script is needed (for a dry run).
     void Needed(const std::string& pagePath);
-    // After the pages: writes each script needed that is not there yet, and says so; false
-    // when one could not be written (said on standard error).
-    bool Write(bool dryRun);
+    // After the pages: says which scripts were written, or with `dryRun` would be.
+    void Report(bool dryRun) const;
 
 private:
     struct Root;
-    const Root* RootOf(const std::string& pagePath) const;
+    Root* RootOf(const std::string& pagePath) const;
 
     std::string url_;
     std::vector<std::unique_ptr<Root>> roots_;
+    mutable std::mutex writing_;
 };

@@ -123,6 +123,8 @@ bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings&
     if (page.rewritten == 0)
         return true;
     PageWrite write{file.path, page.rewritten, {}, WhyNotWritable(*asRead), page.addedTag};
+    if (write.whyNot.empty() && !settings.dryRun && settings.page.style == LinkStyle::Modern)
+        settings.scripts.WriteFor(file.path, write.whyNot);
     if (write.whyNot.empty() && !settings.dryRun)
         PreparePage(file.realPath, *asRead, page.content, settings.file, write.prepared,
                     write.whyNot);
@@ -247,7 +249,7 @@ int RunRewrite(const std::vector<std::string>& args) {
     stages.descriptorsPerWorker = descriptorsWhilePreparing;
     const bool ok = ForEachPage(paths, LinkReach::InsideGivenPaths,
                                 static_cast<unsigned>(settings.jobs), stages);
-    const bool scriptsWritten = settings.scripts.Write(settings.dryRun);
+    settings.scripts.Report(settings.dryRun);
     PrintSummary(totals, settings.dryRun);
-    return ok && scriptsWritten ? 0 : 1;
+    return ok ? 0 : 1;
 }
