@@ -1,5 +1,7 @@
-// The rewrite of one page, on any bytes: the first byte picks the style, the rest is the page.
-// Checked for UTF-8 pages: every changed range is exactly one anchor from its `<a` to its own
+// The rewrite of one page, on any bytes: the first byte picks the style (and, for the modern
+// one, whether the script tag is added), the rest is the page. Checked for UTF-8 pages: the
+// script tag is added once at most, and with it taken out, every changed range is exactly one
+// anchor from its `<a` to its own
 // `</a>`, cutting each new element back gives the page byte for byte, the new page parses to
 // the same tree outside the new elements, every mail link not rewritten is reported, and a
 // second rewrite changes nothing. On every page, the result equals the one reached with all
@@ -21,6 +23,8 @@
 namespace {
 
 constexpr std::string_view decoy = "decoy.fuzz@x.invalid";
+constexpr std::string_view target = "mailto:decoy.fuzz@x.invalid"; // the new elements' href
+constexpr std::string_view scriptUrl = "fuzz-mirevox-link.js";
 
 void Require(bool condition, const char* what) {
     if (!condition) {
@@ -95,7 +99,8 @@ std::string Outline(const GumboNode* document, const std::vector<std::size_t>& a
     return out;
 }
 
-void CheckRewrite(std::string_view page, const PageRewrite& rewrite) {
+// `changed`: the rewritten page without the script tag.
+void CheckRewrite(std::string_view page, const PageRewrite& rewrite, const std::string& changed) {
     const PageScan before = ScanPage(page);
     std::size_t mailLinks = 0;
     for (const Anchor& anchor : before.anchors)
@@ -105,13 +110,12 @@ void CheckRewrite(std::string_view page, const PageRewrite& rewrite) {
     if (rewrite.rewritten == 0)
         return;
 
-    const std::string& changed = rewrite.content;
     const PageScan after = ScanPage(changed);
     std::vector<RewrittenRange> ranges;
     std::size_t inPage = 0;
     std::size_t inChanged = 0;
     for (const Anchor& made : after.anchors) {
-        if (made.place != AnchorPlace::Page || made.href != decoy)
+        if (made.place != AnchorPlace::Page || made.href != target)
             continue;
         // The bytes up to the new element are the page's, and the page has an anchor where
         // the new element starts.
@@ -162,9 +166,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RewriteOptions options;
     options.style = (data[0] & 1) != 0 ? LinkStyle::Modern : LinkStyle::Classic;
     options.fakeAddress = std::string(decoy);
+    if (options.style == LinkStyle::Modern && (data[0] & 2) != 0)
+        options.scriptUrl = std::string(scriptUrl);
     const std::string_view page(reinterpret_cast<const char*>(data) + 1, size - 1);
-    if (page.find("decoy.fuzz") != std::string_view::npos)
-        return 0; // the decoy marks the new elements
+    if (page.find("decoy.fuzz") != std::string_view::npos ||
+        page.find(scriptUrl) != std::string_view::npos)
+        return 0; // the decoy marks the new elements, the URL the added tag
 
     const PageRewrite rewrite = RewritePage(page, options);
     Require(SameResult(rewrite, RewritePageWithAllTrees(page, options)),
@@ -178,7 +185,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PageText text;
     std::string reason;
     if (SniffEncoding(page).markLength == 0 && PageTextAsUtf8(page, text, reason) &&
-        text.text == page)
-        CheckRewrite(page, rewrite);
+        text.text == page) {
+        std::string changed = rewrite.content;
+        Require(rewrite.addedTag.empty() == options.scriptUrl.empty(),
+                "the script tag missing, or added unasked");
+        if (!rewrite.addedTag.empty()) {
+            const std::size_t at = changed.find(rewrite.addedTag);
+            Require(at != std::string::npos &&
+                        changed.find(rewrite.addedTag, at + 1) == std::string::npos,
+                    "the script tag not added once");
+            changed.erase(at, rewrite.addedTag.size());
+        }
+        CheckRewrite(page, rewrite, changed);
+    }
     return 0;
 }

@@ -172,8 +172,12 @@ const char* RepairReason(AnchorRepair repair) {
 }
 
 // Whether the anchor is link code already, of either style: its plain target is a mailto: URL
-// of the decoy, so a second run meets it as a mail link.
-bool IsLinkCode(const ParsedPage& page, const Anchor& anchor) {
+// of the decoy, so a second run meets it as a mail link. A link to another address with such an
+// attribute is none: it is reported as one whose attribute the link code would write too.
+bool IsLinkCode(const ParsedPage& page, const Anchor& anchor, std::string_view address,
+                std::string_view fakeTarget) {
+    if (address != fakeTarget.substr(fakeTarget.find(':') + 1))
+        return false;
     for (const AnchorAttribute& attribute : anchor.otherAttributes)
         if (attribute.name == "data-mirevox" ||
             (attribute.name == "onmouseover" &&
@@ -474,7 +478,8 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
             result.leftAlone.push_back({anchor.line, "control characters in its target"});
             continue;
         }
-        if (!address || AllPublic(options.publicAddresses, *address) || IsLinkCode(page, anchor))
+        if (!address || AllPublic(options.publicAddresses, *address) ||
+            IsLinkCode(page, anchor, *address, fake))
             continue;
         const char* reason = PlaceReason(anchor.place);
         if (!reason)
