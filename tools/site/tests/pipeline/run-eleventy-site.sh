@@ -61,7 +61,9 @@ for page in pages:
     text = pathlib.Path(page).read_text(encoding="utf-8")
     assert text.count(" data-mirevox=") == modern[page], (page, text)
     for number, line in enumerate(text.splitlines(), 1):
-        left = {a.lower() for a in address.findall(line)} | ({"mailto:"} if "mailto:" in line else set())
+        # The new elements' plain target is the decoy's mailto: URL; any other is a link left.
+        other_mailto = re.search(r'mailto:(?!harvest\.me@spamtrap\.invalid")', line)
+        left = {a.lower() for a in address.findall(line)} | ({"mailto:"} if other_mailto else set())
         assert not left or (page, number) in reported, (page, number, line)
 
 results = json.loads(sarif.read_text(encoding="utf-8"))["runs"][0]["results"]
