@@ -145,8 +145,9 @@ int RewriteStandardInput(const RewriteSettings& settings, SiteReport& report) {
         return 1;
     }
     const PageRewrite page = RewriteBytes(settings.name, bytes, settings, totals, report);
-    WriteOut(page.rewritten == 0 ? bytes : page.content);
-    if (page.rewritten != 0) {
+    const bool altered = page.rewritten + page.hidden != 0;
+    WriteOut(altered ? page.content : bytes);
+    if (altered) {
         totals.changed = 1;
         totals.links = page.rewritten;
         PageNote changed = NoteAbout(settings.name, NoteKind::Changed, NoteSubject::Page, 0, "");

@@ -69,6 +69,13 @@ CASES
 "$tool" rewrite --style=modern --script-url=/mirevox-link.js - <site/sub/one.html >out 2>err
 expect "rewrite --style=modern --script-url -" $? 0
 grep -q "data-mirevox" out || fail "rewrite --style=modern -: no modern link in $(cat out)"
+# A page whose only address is in its text comes out with it hidden, and counted changed.
+printf '<p>Write to me@mirevox-fixture.net</p>\n' >text-only.html
+"$tool" rewrite --script-url=/mirevox-link.js - <text-only.html >out 2>err
+expect "rewrite - of an address in text" $? 0
+grep -q "data-mirevox-text" out || fail "rewrite - left the address in text: $(cat out)"
+grep -q "me@mirevox-fixture.net" out && fail "rewrite - left the address readable: $(cat out)"
+grep -q "1 changed" err || fail "rewrite - did not count the page changed: $(cat err)"
 
 # A folder that holds no page, or a mistyped one, is no clean site.
 "$tool" check empty site >out 2>err
