@@ -110,7 +110,9 @@ cp "$site/eleventy.config.js" eleventy.config.js
 
 # A tool that refuses the page (here: an option it does not know), or one that is not there,
 # fails the build with its words.
-printf '#!/bin/sh\nexec "%s" "$@" --no-such-option\n' "$tool" >../refusing-tool
+# It takes the page first, as a tool that refuses it after reading does: one that ends before
+# the build has handed the page over makes the build fail on the pipe instead (EPIPE), by chance.
+printf '#!/bin/sh\ncat >/dev/null\nexec "%s" "$@" --no-such-option </dev/null\n' "$tool" >../refusing-tool
 chmod +x ../refusing-tool
 while IFS='|' read -r why with want; do
     rm -rf _site
