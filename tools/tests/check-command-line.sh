@@ -62,6 +62,18 @@ rewrite|--fake|--fake needs a value: --fake=...
 rewrite|--fake=|--fake needs a value: --fake=...
 check|--decoy|--decoy needs a value: --decoy=...
 check|--decoy=|--decoy needs a value: --decoy=...
+rewrite|--fake=nobody|--fake=nobody: not an address or a mailto: target of one
+rewrite|--fake=mailto:nobody|--fake=mailto:nobody: not an address or a mailto: target of one
+rewrite|--fake=/contact.html|--fake=/contact.html: not an address or a mailto: target of one
+rewrite|--fake=*@acme-shop.de|--fake=*@acme-shop.de: not an address or a mailto: target of one
+check|--decoy=acme-shop.de|--decoy=acme-shop.de: not an address or *@domain
+check|--decoy=nobody|--decoy=nobody: not an address or *@domain
+check|--decoy=a@x.org,b@y.org|--decoy=a@x.org,b@y.org: not an address or *@domain
+rewrite check|--public|--public needs a value: --public=...
+rewrite check|--public=|--public needs a value: --public=...
+rewrite check|--public=acme-shop.de|--public=acme-shop.de: not an address or *@domain
+rewrite check|--public=*@|--public=*@: not an address or *@domain
+rewrite check|--public=mailto:info@acme-shop.de|--public=mailto:info@acme-shop.de: not an address or *@domain
 check|--timeout|--timeout needs a value: --timeout=...
 check|--timeout=|--timeout needs a value: --timeout=...
 check|--render --timeout=0|--timeout=0: not a whole number of seconds from 1 to 86400
@@ -146,7 +158,7 @@ for command in $commands; do
     rewrite)
         printf '<a href="mailto:me@mirevox-fixture.net">me</a>\n' >"$work/site/-page.html"
         run rewrite --dry-run -- -page.html
-        [ "$code" -eq 0 ] && grep -qx -- "-page.html: 1 link to rewrite" "$work/out" ||
+        [ "$code" -eq 0 ] && grep -q -- "^-page.html: 1 link to rewrite" "$work/out" ||
             fail "rewrite -- -page.html: exit code $code, [$(cat "$work/out")] [$(cat "$work/err")]" ;;
     check)
         printf '<a href="mailto:me@mirevox-fixture.net">me</a>\n' >"$work/site/-page.html"

@@ -174,8 +174,8 @@ for style in classic modern; do
         expect_refused "decoy $decoy, $style" 2 \
             "^mirevox-link: the fake address begins with $begins, which leads to another host; a decoy must be an address or a mailto: target$"
         mirevox rewrite --style=$style "--fake=$decoy" no-such-page.html
-        expect_refused "rewrite, decoy $decoy, $style" 2 \
-            "^mirevox-link: rewrite: the --fake address begins with $begins, which leads to another host;"
+        expect_wrong_use "rewrite, decoy $decoy, $style" \
+            "^mirevox-link: rewrite: --fake=.*: not an address or a mailto: target of one$"
     done
 done
 
@@ -213,13 +213,13 @@ if [ -z "$emulator" ]; then
     cp "$work/site/page.html" "$work/page.before"
     for style in classic modern; do
         mirevox rewrite --style=$style "--fake=javascript:alert(1)" "$work/site"
-        expect_refused "rewrite, javascript: decoy, $style" 2 \
-            "^mirevox-link: rewrite: the --fake address has the scheme javascript:; a decoy must be an address or a mailto: target$"
+        expect_wrong_use "rewrite, javascript: decoy, $style" \
+            "^mirevox-link: rewrite: --fake=javascript:alert\(1\): not an address or a mailto: target of one$"
     done
     cmp -s "$work/site/page.html" "$work/page.before" || fail "rewrite with a javascript: decoy changed the page"
-    mirevox rewrite "--fake=mailto:f@x" "$work/site"
+    mirevox rewrite "--fake=MAILTO:f@x.invalid" "$work/site"
     expect_code 0 "rewrite, mailto: decoy"
-    grep -q 'href="mailto:f@x"' "$work/site/page.html" || fail "rewrite, mailto: decoy: [$(cat "$work/site/page.html")]"
+    grep -q 'href="MAILTO:f@x.invalid"' "$work/site/page.html" || fail "rewrite, mailto: decoy: [$(cat "$work/site/page.html")]"
     mirevox "--body=$(printf 'a\nb\rc')" m f t
     expect_line "body line breaks as CR LF" \
         "'m','?','b','o','d','y','=','a','%','0','D','%','0','A','b','%','0','D','%','0','A','c'" "f" "'t'"

@@ -1,14 +1,15 @@
 #include "command_line.h"
 #include "messages.h"
 #include "output.h"
+#include "site/commands/address_options.h"
 #include "site/commands/for_each_page.h"
+#include "site/commands/kept_lines.h"
 #include "site/commands/ordered_work.h"
 #include "site/commands/site_commands.h"
 #include "site/commands/site_report.h"
 #include "site/commands/standard_input.h"
 #include "site/files/site_files.h"
 #include "site/find/address_finders.h"
-#include "site/html/gumbo_memory.h"
 #include "site/html/parsed_page.h"
 #include "site/render/rendered_page.h"
 
@@ -22,14 +23,13 @@
 namespace {
 
 struct CheckSettings {
-    std::vector<std::string> decoys;        // lowercase
+    AddressPatterns decoys;
+    AddressPatterns publicAddresses;
     std::unique_ptr<PageRenderer> renderer; // none: no rendering
 };
 
 bool IsDecoy(const CheckSettings& settings, const std::string& address) {
-    const std::string lower = Lowercase(address);
-    return IsOnReservedDomain(lower) || std::find(settings.decoys.begin(), settings.decoys.end(),
-                                                  lower) != settings.decoys.end();
+    return IsOnReservedDomain(Lowercase(address)) || settings.decoys.Matches(address);
 }
 
 // False when the page could not be rendered: a finding, since what its scripts show is unknown.
@@ -71,14 +71,9 @@ bool CheckBytes(const CheckSettings& settings, const std::string& shown, const s
     }
     ++counts.read;
     // A page the parser would take too long over is read from its bytes alone, and said so.
-    std::vector<FoundAddress> found;
-    try {
-        found = FindStatically(text.text, std::move(text.tree), text.unparsed.empty());
-    } catch (const ParseBudgetPassed& passed) {
-        text.unparsed = passed.what();
-        text.unparsedLine = 0;
-        found = FindStatically(text.text, nullptr, false);
-    }
+    StaticReading reading = ReadAsCheckDoes(text);
+    const KeptLines& keptLines = reading.kept;
+    std::vector<FoundAddress>& found = reading.found;
     const bool whole = text.unparsed.empty();
     if (!whole)
         report.Note(NoteAbout(shown, NoteKind::Partly, NoteSubject::Page, text.unparsedLine,
@@ -91,9 +86,11 @@ bool CheckBytes(const CheckSettings& settings, const std::string& shown, const s
         note.address = finding.address;
         note.technique = TechniqueName(finding.how);
         note.decoy = IsDecoy(settings, finding.address);
+        note.meant = !note.decoy && (settings.publicAddresses.Matches(finding.address) ||
+                                     IsKept(keptLines, finding.line));
         if (finding.how == Technique::Rendered)
             note.redirectedTo = redirectedTo;
-        ++(note.decoy ? counts.decoys : counts.found);
+        ++(note.decoy ? counts.decoys : note.meant ? counts.seen : counts.found);
         report.Note(note);
     }
     return rendered && whole;
@@ -114,7 +111,8 @@ bool CheckFile(const CheckSettings& settings, const SitePage& page, SiteSummary&
 
 // What the options ask for.
 struct CheckOptions {
-    std::vector<std::string> decoys; // lowercase
+    AddressPatterns decoys;
+    AddressPatterns publicAddresses;
     bool render = false;
     long timeout = 0; // 0: not given
     long jobs = 0;    // 0: not given
@@ -134,14 +132,12 @@ Command CheckCommand(CheckOptions& options) {
         "Exit code 0: only decoys found; 1: other addresses found; 2: wrong use, a path or\n"
         "page that could not be read, decoded or rendered, a path that holds no page, a file\n"
         "given that is not a page, or a report that could not be written.\n",
-        {{"--decoy",
-          OptionValue::NotEmpty,
-          "--decoy=ADDRESS         an address of yours that is a decoy (repeatable)",
-          {},
-          [&options](const std::string& value) {
-              options.decoys.push_back(Lowercase(value));
-              return std::string();
-          }},
+        {AddressPatternOption(
+             "--decoy",
+             "--decoy=ADDRESS         an address of yours that is a decoy, or *@domain\n"
+             "                          for a whole domain (repeatable)",
+             options.decoys),
+         PublicOption(options.publicAddresses),
          FlagOption("--render",
                     "--render                also read each page as a headless browser leaves it,\n"
                     "                          one page at a time (so not with --jobs)",
@@ -149,9 +145,7 @@ Command CheckCommand(CheckOptions& options) {
          NumberOption("--timeout",
                       "--timeout=SECONDS       with --render: the most each page gets (10)",
                       "seconds", 1, 86400, options.timeout),
-         JobsOption(options.jobs),
-         FormatOption(options.report, true),
-         QuietOption(options.report),
+         JobsOption(options.jobs), FormatOption(options.report, true), QuietOption(options.report),
          TextOption("--name", OptionValue::NotEmpty,
                     "--name=PATH             with -: the page's name in the report (default -)",
                     options.name)}};
@@ -186,6 +180,7 @@ int RunCheck(const std::vector<std::string>& args) {
                         "--jobs is not for --render: the browser renders one page at a time");
     CheckSettings settings;
     settings.decoys = std::move(options.decoys);
+    settings.publicAddresses = std::move(options.publicAddresses);
     if (options.render) {
         std::string whyNone;
         const std::string browser = FindBrowser(whyNone);
@@ -233,6 +228,7 @@ int RunCheck(const std::vector<std::string>& args) {
         counts.unread += pageCounts.unread;
         counts.found += pageCounts.found;
         counts.decoys += pageCounts.decoys;
+        counts.seen += pageCounts.seen;
         return fine;
     };
     // A server would serve it as it serves a page; what it holds is a page as rewritten (or part of

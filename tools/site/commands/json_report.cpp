@@ -21,6 +21,8 @@ const char* TypeOf(NoteKind kind) {
         return "partly_read";
     case NoteKind::Temporary:
         return "temporary";
+    case NoteKind::Script:
+        return "script";
     case NoteKind::Visible:
         return "left_visible";
     }
@@ -67,12 +69,18 @@ public:
         case NoteKind::Found:
             object.Text("address", Shown(note.address))
                 .Text("technique", note.technique)
-                .Flag("decoy", note.decoy);
+                .Flag("decoy", note.decoy)
+                .Flag("public", note.meant);
             if (!note.redirectedTo.empty())
                 object.Text("redirected_to", Shown(note.redirectedTo));
             break;
         case NoteKind::Changed:
             object.Number("links", note.links).Flag("dry_run", settings_.dryRun);
+            if (!note.addedTag.empty())
+                object.Text("added_tag", Shown(note.addedTag));
+            break;
+        case NoteKind::Script:
+            object.Flag("dry_run", settings_.dryRun);
             break;
         case NoteKind::Visible:
             object.Text("address", Shown(note.address)).Text("reason", Shown(note.reason));
@@ -97,7 +105,9 @@ public:
             .Number("unread", summary.unread)
             .Number("left_alone", summary.leftAlone);
         if (settings_.command == "check") {
-            object.Number("found", summary.found).Number("decoys", summary.decoys);
+            object.Number("found", summary.found)
+                .Number("decoys", summary.decoys)
+                .Number("public", summary.seen);
         } else {
             JsonObject reasons;
             for (const auto& [reason, count] : summary.anchorReasons)

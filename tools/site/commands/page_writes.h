@@ -24,6 +24,7 @@ struct PageWrite {
     std::size_t links = 0; // rewritten in it
     PreparedPage prepared; // its new content beside it until committed (none on a dry run)
     std::string whyNot;    // why it is not written; empty when it is, or would be
+    std::string addedTag;  // the script tag added to it, if one was
 };
 
 // The writes of the pages being worked on, by the page's number in the walk.

@@ -1,12 +1,15 @@
 #include "command_line.h"
 #include "messages.h"
 #include "output.h"
+#include "site/commands/address_options.h"
 #include "site/commands/for_each_page.h"
+#include "site/commands/link_scripts.h"
 #include "site/commands/ordered_work.h"
 #include "site/commands/page_writes.h"
 #include "site/commands/site_commands.h"
 #include "site/commands/site_report.h"
 #include "site/commands/standard_input.h"
+#include "site/commands/visible_addresses.h"
 #include "site/files/site_files.h"
 #include "site/rewrite/rewrite_page.h"
 
@@ -33,11 +36,18 @@ void Add(SiteSummary& totals, const SiteSummary& page) {
         totals.anchorReasons[reason] += count;
 }
 
+// The modern style needs nothing by hand, since rewrite wires its script too.
+const std::string rewriteStyleHelp =
+    "--style=modern          one plain element, and the script it needs (default)\n"
+    "  --style=classic         the line with inline script";
+
 struct RewriteSettings {
+    RewriteSettings() { page.style = LinkStyle::Modern; }
+
     RewriteOptions page;
     WriteSettings file;
+    LinkScripts scripts;
     bool dryRun = false;
-    std::string scriptUrl; // where the site serves the script of modern links; empty: not given
     long jobs = static_cast<long>(WorkersForThisMachine());
     ReportSettings report;
     std::string name = "-"; // the page from standard input, as reports name it
@@ -47,14 +57,21 @@ struct RewriteSettings {
 PageRewrite RewriteBytes(const std::string& shown, const std::string& bytes,
                          const RewriteSettings& settings, SiteSummary& totals, SiteReport& report) {
     ++totals.read;
-    PageRewrite page = RewritePage(bytes, settings.page);
+    RewriteOptions options = settings.page;
+    if (options.style == LinkStyle::Modern)
+        options.scriptUrl = settings.scripts.UrlFor(shown);
+    PageRewrite page = RewritePage(bytes, options);
     if (!page.unreadable.empty()) {
-        report.Note(NoteAbout(shown, NoteKind::LeftAlone, NoteSubject::Page, page.unreadableLine,
-                              page.unreadable));
         page.rewritten = 0;
         page.hidden = 0;
-        return page;
+        page.addedTag.clear();
     }
+    ReportVisibleAddresses(page.rewritten + page.hidden > 0 ? std::string_view(page.content)
+                                                            : std::string_view(bytes),
+                           options, page);
+    if (!page.unreadable.empty())
+        report.Note(NoteAbout(shown, NoteKind::LeftAlone, NoteSubject::Page, page.unreadableLine,
+                              page.unreadable));
     for (const LeftAlone& anchor : page.leftAlone) {
         report.Note(
             NoteAbout(shown, NoteKind::LeftAlone, NoteSubject::Anchor, anchor.line, anchor.reason));
@@ -87,7 +104,9 @@ bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings&
     const PageRewrite page = RewriteBytes(file.path, bytes, settings, totals, report);
     if (page.rewritten + page.hidden == 0)
         return true;
-    PageWrite write{file.path, page.rewritten, {}, WhyNotWritable(*asRead)};
+    PageWrite write{file.path, page.rewritten, {}, WhyNotWritable(*asRead), page.addedTag};
+    if (write.whyNot.empty() && !settings.dryRun && settings.page.style == LinkStyle::Modern)
+        settings.scripts.WriteFor(file.path, write.whyNot);
     if (write.whyNot.empty() && !settings.dryRun)
         PreparePage(file.realPath, *asRead, page.content, settings.file, write.prepared,
                     write.whyNot);
@@ -96,7 +115,8 @@ bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings&
 }
 
 // Reports a page's write in its turn, once it is committed; false when it was not written.
-bool ReportWrite(const PageWrite& write, SiteSummary& totals, SiteReport& report) {
+bool ReportWrite(const PageWrite& write, LinkScripts& scripts, SiteSummary& totals,
+                 SiteReport& report) {
     if (!write.whyNot.empty()) {
         report.Note(NoteAbout(write.path, NoteKind::Unread, NoteSubject::Writing, 0, write.whyNot));
         ++totals.unwritten;
@@ -106,7 +126,9 @@ bool ReportWrite(const PageWrite& write, SiteSummary& totals, SiteReport& report
     totals.links += write.links;
     PageNote changed = NoteAbout(write.path, NoteKind::Changed, NoteSubject::Page, 0, "");
     changed.links = write.links;
+    changed.addedTag = write.addedTag;
     report.Note(changed);
+    scripts.Needed(write.path); // modern links; none is needed for a classic run (no roots)
     return true;
 }
 
@@ -123,12 +145,14 @@ int RewriteStandardInput(const RewriteSettings& settings, SiteReport& report) {
         return 1;
     }
     const PageRewrite page = RewriteBytes(settings.name, bytes, settings, totals, report);
-    WriteOut(page.rewritten == 0 ? bytes : page.content);
-    if (page.rewritten != 0) {
+    const bool altered = page.rewritten + page.hidden != 0;
+    WriteOut(altered ? page.content : bytes);
+    if (altered) {
         totals.changed = 1;
         totals.links = page.rewritten;
         PageNote changed = NoteAbout(settings.name, NoteKind::Changed, NoteSubject::Page, 0, "");
         changed.links = page.rewritten;
+        changed.addedTag = page.addedTag;
         report.Note(changed);
     }
     report.Summary(totals);
@@ -169,24 +193,28 @@ Command RewriteCommand(RewriteSettings& settings) {
         "on standard error (a filter: with --style=modern it needs --script-url).\n"
         "Exit code 0: done; 1: a path or page could not be read or written, a path holds no\n"
         "page, or a file given is not a page; 2: wrong use.\n",
-        {ChoiceOption("--style", styleHelp, {"classic", "modern"},
+        {ChoiceOption("--style", rewriteStyleHelp, {"classic", "modern"},
                       [&page](std::size_t choice) {
                           page.style = choice == 0 ? LinkStyle::Classic : LinkStyle::Modern;
                       }),
-         TextOption("--fake", OptionValue::NotEmpty,
-                    "--fake=ADDRESS          the decoy, an address or a mailto: target (default\n"
-                    "                          harvest.me@spamtrap.invalid)",
-                    page.fakeAddress),
-         TextOption(
-             "--script-url", OptionValue::NotEmpty,
-             "--script-url=URL        the script of modern links as the site already serves\n"
-             "                          it; no script file is written",
-             settings.scriptUrl),
+         DecoyTargetOption(
+             "--fake=ADDRESS          the decoy, an address or a mailto: target (default\n"
+             "                          harvest.me@spamtrap.invalid)",
+             page.fakeAddress),
+         PublicOption(page.publicAddresses),
+         {"--script-url",
+          OptionValue::NotEmpty,
+          "--script-url=URL        modern style: the link script as the site already serves\n"
+          "                          it; no script file is written (default: mirevox-link.js\n"
+          "                          written at the top of each PATH; with - it is needed)",
+          {},
+          [&settings](const std::string& value) { return settings.scripts.SetUrl(value); }},
          FlagOption("--dry-run", "--dry-run               write nothing; list what would change",
                     settings.dryRun),
          FlagOption("--keep-mtime", "--keep-mtime            keep each page's modification time",
                     settings.file.keepModificationTime),
-         JobsOption(settings.jobs), FormatOption(settings.report, false),
+         JobsOption(settings.jobs),
+         FormatOption(settings.report, false),
          QuietOption(settings.report),
          TextOption("--name", OptionValue::NotEmpty,
                     "--name=PATH             with -: the page's name in the report (default -)",
@@ -225,13 +253,15 @@ int RunRewrite(const std::vector<std::string>& args) {
             return WrongUse(command, std::string(settings.dryRun ? "--dry-run" : "--keep-mtime") +
                                          " is for pages in files, not for -");
         // A filter has no folder to put the script in: the site must serve it already.
-        if (settings.page.style == LinkStyle::Modern && settings.scriptUrl.empty())
+        if (settings.page.style == LinkStyle::Modern && !settings.scripts.HasUrl())
             return Refuse(command, "--style=modern with - writes no script file: give "
                                    "--script-url=URL of the script the site serves");
         settings.report.toStandardError = true;
         return RewriteStandardInput(settings, *MakeReport(settings.report));
     }
 
+    if (settings.page.style == LinkStyle::Modern && !settings.scripts.Prepare(paths))
+        return 1;
     const std::unique_ptr<SiteReport> report = MakeReport(settings.report);
     SiteSummary totals;
     std::mutex totalsMutex;
@@ -248,7 +278,7 @@ int RunRewrite(const std::vector<std::string>& args) {
     stages.released = [&](std::size_t index) {
         const std::optional<PageWrite> write = writes.Take(index);
         std::lock_guard<std::mutex> lock(totalsMutex);
-        return !write || ReportWrite(*write, totals, *report);
+        return !write || ReportWrite(*write, settings.scripts, totals, *report);
     };
     stages.mostSettledAtOnce = mostPagesCommittedAtOnce;
     stages.leftover = [&](const SitePage& leftover) {
@@ -259,6 +289,7 @@ int RunRewrite(const std::vector<std::string>& args) {
     const bool ok =
         ForEachPage(paths, LinkReach::InsideGivenPaths, static_cast<unsigned>(settings.jobs),
                     stages, *report, totals, !settings.report.quiet);
+    settings.scripts.Report(settings.dryRun, *report);
     report->Summary(totals);
     return ok ? 0 : 1;
 }

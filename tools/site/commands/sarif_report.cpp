@@ -47,11 +47,14 @@ public:
         const bool found = note.kind == NoteKind::Found;
         if (!found && note.kind != NoteKind::Unread && note.kind != NoteKind::Partly)
             return;
-        const std::string message = found
-                                        ? TerminalEscaped(note.address, Backslash::Kept) + " (" +
-                                              note.technique + (note.decoy ? ", decoy" : "") + ")."
-                                        : PrintablePath(note.file) + ": " +
-                                              TerminalEscaped(note.reason, Backslash::Kept) + ".";
+        const std::string message = found ? TerminalEscaped(note.address, Backslash::Kept) + " (" +
+                                                note.technique +
+                                                (note.decoy   ? ", decoy"
+                                                 : note.meant ? ", public"
+                                                              : "") +
+                                                ")."
+                                          : PrintablePath(note.file) + ": " +
+                                                TerminalEscaped(note.reason, Backslash::Kept) + ".";
         JsonObject physical;
         const PathSyntax syntax = BackslashSeparates() ? PathSyntax::Windows : PathSyntax::Posix;
         physical.Raw("artifactLocation",
@@ -66,7 +69,7 @@ public:
         JsonObject result;
         result.Text("ruleId", found ? addressFound.id : pageNotChecked.id)
             .Number("ruleIndex", found ? 0 : 1)
-            .Text("level", found && note.decoy ? "note" : "error")
+            .Text("level", found && (note.decoy || note.meant) ? "note" : "error")
             .Raw("message", JsonObject().Text("text", message).Close())
             .Raw("locations",
                  "[" + JsonObject().Raw("physicalLocation", physical.Close()).Close() + "]");
@@ -76,6 +79,7 @@ public:
                            .Text("address", TerminalEscaped(note.address, Backslash::Kept))
                            .Text("technique", note.technique)
                            .Flag("decoy", note.decoy)
+                           .Flag("public", note.meant)
                            .Close());
         std::lock_guard<std::mutex> lock(mutex_);
         results_.push_back({note.file, result.Close()});

@@ -22,6 +22,7 @@ enum class NoteKind {
     Partly,    // check: a page read from its bytes alone, its document's text not read
     Temporary, // a temporary file an earlier run left
     Visible,   // rewrite: an address left as it stands, where nothing can hide it
+    Script,    // rewrite: the link script written beside the pages, or to be on a dry run
 };
 
 // What was left alone, or not done.
@@ -44,8 +45,10 @@ struct PageNote {
     std::string address;      // Found, Visible
     std::string technique;    // Found
     bool decoy = false;       // Found
+    bool meant = false;       // Found: public, or on lines kept as written
     std::string redirectedTo; // Found by rendering a page that sent the browser on
     std::size_t links = 0;    // Changed
+    std::string addedTag;     // Changed: the script tag added to the page, if one was
     std::string reason;       // LeftAlone, Unread, Partly, Temporary, Visible
 };
 
@@ -61,7 +64,7 @@ struct SiteSummary {
     std::size_t hidden = 0, visible = 0; // addresses in text hidden, and left visible
     std::map<std::string, std::size_t> anchorReasons;
     // check
-    std::size_t found = 0, decoys = 0;
+    std::size_t found = 0, decoys = 0, seen = 0; // seen: public, or on lines kept as written
 };
 
 struct ReportSettings {

@@ -25,11 +25,17 @@ public:
                  (note.redirectedTo.empty()
                       ? ""
                       : ", after redirect to " + TerminalEscaped(note.redirectedTo)) +
-                 (note.decoy ? ", decoy" : "") + ")");
+                 (note.decoy   ? ", decoy"
+                  : note.meant ? ", public"
+                               : "") +
+                 ")");
             return;
         case NoteKind::Changed:
             Line(where + Counted(note.links, "link", "links") +
-                 (settings_.dryRun ? " to rewrite" : " rewritten"));
+                 (settings_.dryRun ? " to rewrite" : " rewritten") +
+                 (note.addedTag.empty()
+                      ? ""
+                      : ", " + note.addedTag + (settings_.dryRun ? " to add" : " added")));
             return;
         case NoteKind::LeftAlone:
             Line(where +
@@ -41,6 +47,9 @@ public:
             return;
         case NoteKind::Temporary:
             Line(where + note.reason);
+            return;
+        case NoteKind::Script:
+            Line(where + "the link script " + (settings_.dryRun ? "would be written" : "written"));
             return;
         case NoteKind::Visible:
             Line(where + "left visible: " + TerminalEscaped(note.address) + ": " + note.reason);
@@ -61,7 +70,8 @@ public:
             line += ", " + std::to_string(summary.leftAlone) + " left alone";
         if (settings_.command == "check") {
             Line(line + ", " + Counted(summary.found, "address", "addresses") + " found, " +
-                 Counted(summary.decoys, "decoy", "decoys"));
+                 Counted(summary.decoys, "decoy", "decoys") +
+                 (summary.seen > 0 ? ", " + std::to_string(summary.seen) + " public" : ""));
             return;
         }
         line += ", " + std::to_string(summary.changed) +

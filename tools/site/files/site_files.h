@@ -67,3 +67,11 @@ enum class LeftoverRemoval {
 // program that still runs holds it: a run keeps each of its temporary files locked (on Windows,
 // open to no one else) for as long as it exists, and the lock goes with the run however it ends.
 LeftoverRemoval RemoveLeftover(const std::string& realPath, std::string& reason);
+
+// Writes `bytes` as a new file `name` in the folder `folderRealPath` (absolute, every link
+// resolved), never over a file of that name: through a temporary file beside it (mode 0644 as
+// the umask allows, flushed) given the name only if none has it, so the file is whole or absent.
+// The folders on the way are opened without following links. False with `reason` set, nothing
+// left behind.
+bool WriteNewFile(const std::string& folderRealPath, const std::string& name,
+                  const std::string& bytes, std::string& reason);

@@ -3,8 +3,10 @@
 #include "site/files/descriptor_budget.h"
 #include "site/files/page_attributes.h"
 #include "site/files/temporary_file.h"
+#include "site/files/temporary_names.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -203,8 +205,8 @@ bool PreparePage(const std::string& realPath, const PageState& asRead, const std
         reason = changedReason;
         return false;
     }
-    const int fd = static_cast<int>(
-        page->temporary.emplace(TemporaryFolder{page->folder.Get(), {}}).Native());
+    const int fd =
+        static_cast<int>(page->temporary.emplace(TemporaryFolder{page->folder.Get(), {}}).Native());
     if (fd < 0 || !WriteAll(fd, bytes)) {
         reason = SystemReason();
         return false;
@@ -242,7 +244,8 @@ std::vector<std::string> CommitPages(std::vector<PreparedPage> pages) {
     std::map<dev_t, int> flushed; // file system, errno of its flush (0 when it succeeded)
     for (const PreparedPage& page : pages)
         if (flushed.count(page->device) == 0)
-            flushed[page->device] = ::syncfs(static_cast<int>(page->temporary->Native())) == 0 ? 0 : errno;
+            flushed[page->device] =
+                ::syncfs(static_cast<int>(page->temporary->Native())) == 0 ? 0 : errno;
     std::vector<std::string> reasons;
     for (PreparedPage& page : pages) {
         const int error = flushed[page->device];
@@ -293,4 +296,43 @@ LeftoverRemoval RemoveLeftover(const std::string& realPath, std::string& reason)
         return LeftoverRemoval::Failed;
     }
     return LeftoverRemoval::Removed;
+}
+
+bool WriteNewFile(const std::string& folderRealPath, const std::string& name,
+                  const std::string& bytes, std::string& reason) {
+    const int folder = OpenFolderWithoutLinks(folderRealPath);
+    if (folder < 0) {
+        reason = SystemReason();
+        return false;
+    }
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = std::string(temporaryPrefix);
+        for (std::size_t i = 0; i < temporaryLetters; ++i)
+            temporary +=
+                temporaryAlphabet[static_cast<std::size_t>(std::rand()) % temporaryAlphabet.size()];
+        fd = ::openat(folder, temporary.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    bool written = fd >= 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    if (fd >= 0 && ::close(fd) != 0)
+        written = false;
+    // renameat2's RENAME_NOREPLACE where the file system has it; a hard link, which never
+    // replaces either, elsewhere.
+    if (written &&
+        ::syscall(SYS_renameat2, folder, temporary.c_str(), folder, name.c_str(), 1u) != 0) {
+        written = (errno == EINVAL || errno == ENOSYS) &&
+                  ::linkat(folder, temporary.c_str(), folder, name.c_str(), 0) == 0;
+        if (!written)
+            reason = SystemReason();
+    } else if (!written) {
+        reason = SystemReason();
+    }
+    if (fd >= 0)
+        ::unlinkat(folder, temporary.c_str(), 0); // gone already after the rename
+    ::close(folder);
+    return written;
 }

@@ -1,9 +1,11 @@
 #include "site/files/site_files.h"
 
 #include "site/files/temporary_file.h"
+#include "site/files/temporary_names.h"
 #include "site/files/wide_paths.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 
 struct PageState {
@@ -162,8 +164,7 @@ bool PreparePage(const std::string& realPath, const PageState& asRead, const std
     const std::size_t slash = page->page.find_last_of(L'\\');
     page->name = Utf8Of(page->page.substr(slash + 1));
     const auto file = reinterpret_cast<HANDLE>(
-        page->temporary.emplace(TemporaryFolder{-1, Utf8Of(page->page.substr(0, slash))})
-            .Native());
+        page->temporary.emplace(TemporaryFolder{-1, Utf8Of(page->page.substr(0, slash))}).Native());
     if (file == INVALID_HANDLE_VALUE || !WriteAll(file, bytes)) {
         reason = SystemReason();
         return false;
@@ -203,4 +204,36 @@ LeftoverRemoval RemoveLeftover(const std::string& realPath, std::string& reason)
         return LeftoverRemoval::InUse;
     reason = SystemReason();
     return LeftoverRemoval::Failed;
+}
+
+bool WriteNewFile(const std::string& folderRealPath, const std::string& name,
+                  const std::string& bytes, std::string& reason) {
+    const std::wstring folder = WidePath(folderRealPath);
+    std::wstring temporary;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        std::string letters(temporaryPrefix);
+        for (std::size_t i = 0; i < temporaryLetters; ++i)
+            letters +=
+                temporaryAlphabet[static_cast<std::size_t>(std::rand()) % temporaryAlphabet.size()];
+        temporary = folder + L"\\" + WideOf(letters);
+        file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+            break;
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        reason = SystemReason();
+        return false;
+    }
+    bool written = WriteAll(file, bytes) && FlushFileBuffers(file) != 0;
+    written = CloseHandle(file) != 0 && written;
+    // Without MOVEFILE_REPLACE_EXISTING the move never replaces a file.
+    written = written && MoveFileExW(temporary.c_str(), (folder + L"\\" + WideOf(name)).c_str(),
+                                     MOVEFILE_WRITE_THROUGH) != 0;
+    if (!written) {
+        reason = SystemReason();
+        DeleteFileW(temporary.c_str());
+    }
+    return written;
 }

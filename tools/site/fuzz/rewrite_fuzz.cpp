@@ -1,11 +1,12 @@
-// The rewrite of one page, on any bytes: the first byte picks the style, the rest is the page.
-// Checked for UTF-8 pages: every changed range is exactly one anchor from its `<a` to its own
-// `</a>`, or exactly the written bytes of one address in a text node; cutting each new element
-// back gives the page byte for byte, the new page parses to the same tree outside the new
-// elements (a text node that held addresses split around them), every mail link not rewritten
-// is reported, every address in the page's text is hidden or reported, and a second rewrite
-// changes nothing. On every page, the result equals the one reached with all trees built (no
-// byte scan deciding that a tree cannot matter).
+// The rewrite of one page, on any bytes: the first byte picks the style (and, for the modern
+// one, whether the script tag is added), the rest is the page. Checked for UTF-8 pages: the
+// script tag is added once at most, and with it taken out, every changed range is exactly one
+// anchor from its `<a` to its own `</a>`, or exactly the written bytes of one address in a text
+// node; cutting each new element back gives the page byte for byte, the new page parses to the
+// same tree outside the new elements (a text node that held addresses split around them), every
+// mail link not rewritten is reported, every address in the page's text is hidden or reported,
+// and a second rewrite changes nothing. On every page, the result equals the one reached with all
+// trees built (no byte scan deciding that a tree cannot matter).
 // And check's shortcuts: the text it reads without a tree is the text read with one, and where
 // its scan clears the document's text, the DOM-text finder finds nothing there.
 #include "site/find/address_finders.h"
@@ -13,6 +14,7 @@
 #include "site/html/html_anchors.h"
 #include "site/html/mail_link_scan.h"
 #include "site/html/page_charset.h"
+#include "site/html/page_markers.h"
 #include "site/html/page_tree.h"
 #include "site/html/parsed_page.h"
 #include "site/html/text_addresses.h"
@@ -30,6 +32,8 @@
 namespace {
 
 constexpr std::string_view decoy = "decoy.fuzz@x.invalid";
+constexpr std::string_view target = "mailto:decoy.fuzz@x.invalid"; // the new elements' href
+constexpr std::string_view scriptUrl = "fuzz-mirevox-link.js";
 
 void Require(bool condition, const char* what) {
     if (!condition) {
@@ -184,7 +188,8 @@ bool InMailLink(const std::vector<Anchor>& anchors, std::size_t offset) {
     });
 }
 
-void CheckRewrite(std::string_view page, const PageRewrite& rewrite) {
+// `changed`: the rewritten page without the script tag.
+void CheckRewrite(std::string_view page, const PageRewrite& rewrite, const std::string& changed) {
     const PageScan before = ScanPage(page);
     // Anchors the parser dropped that may name a mail target are reported as such.
     std::size_t mailLinks = before.droppedMailTags.size();
@@ -208,11 +213,14 @@ void CheckRewrite(std::string_view page, const PageRewrite& rewrite) {
         if (address.where.empty())
             places.push_back({address.written, nullptr, address.inNodeText});
     }
-    // Addresses that markup splits are reported besides (they are no one text node's).
-    const std::size_t split = static_cast<std::size_t>(std::count_if(
-        rewrite.leftVisible.begin(), rewrite.leftVisible.end(),
-        [](const LeftVisible& v) { return v.reason == "split by markup in the text"; }));
-    Require(inText == rewrite.hidden + rewrite.leftVisible.size() - split,
+    // Addresses that markup splits are reported besides (they are no one text node's), and so
+    // is each address a classic line spells out.
+    const std::size_t besides = static_cast<std::size_t>(std::count_if(
+        rewrite.leftVisible.begin(), rewrite.leftVisible.end(), [](const LeftVisible& v) {
+            return v.reason == "split by markup in the text" ||
+                   v.reason.find("joins quoted characters") != std::string::npos;
+        }));
+    Require(inText == rewrite.hidden + rewrite.leftVisible.size() - besides,
             "an address in text neither hidden nor reported");
     if (rewrite.rewritten + rewrite.hidden == 0)
         return;
@@ -222,11 +230,10 @@ void CheckRewrite(std::string_view page, const PageRewrite& rewrite) {
     std::stable_sort(places.begin(), places.end(),
                      [](const Place& a, const Place& b) { return a.range.begin < b.range.begin; });
 
-    const std::string& changed = rewrite.content;
     const PageScan after = ScanPage(changed);
     std::map<std::size_t, const Anchor*> made; // the new anchors, by start
     for (const Anchor& anchor : after.anchors)
-        if (anchor.place == AnchorPlace::Page && anchor.href == decoy)
+        if (anchor.place == AnchorPlace::Page && anchor.href == target)
             made[anchor.element.begin] = &anchor;
     // Page and result side by side: equal bytes up to each place, where the result holds either
     // the same bytes or a new element.
@@ -315,11 +322,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RewriteOptions options;
     options.style = (data[0] & 1) != 0 ? LinkStyle::Modern : LinkStyle::Classic;
     options.fakeAddress = std::string(decoy);
+    if (options.style == LinkStyle::Modern && (data[0] & 2) != 0)
+        options.scriptUrl = std::string(scriptUrl);
     const std::string_view page(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (page.find("decoy.fuzz") != std::string_view::npos ||
         page.find("data-mirevox-text") != std::string_view::npos ||
-        page.find("text = new Array(") != std::string_view::npos)
-        return 0; // the decoy and the text elements' openings mark the new elements
+        page.find("text = new Array(") != std::string_view::npos ||
+        page.find("mirevox-link.js") != std::string_view::npos || MayHoldOffRegion(page))
+        return 0; // the decoy and the text elements' openings mark the new elements, the
+                  // script's name the added tag; off regions are the author's to keep
 
     CheckReadingShortcuts(page);
     const PageRewrite rewrite = RewritePage(page, options);
@@ -334,7 +345,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PageText text;
     std::string reason;
     if (SniffEncoding(page).markLength == 0 && PageTextAsUtf8(page, text, reason) &&
-        text.text == page)
-        CheckRewrite(page, rewrite);
+        text.text == page) {
+        std::string changed = rewrite.content;
+        Require(rewrite.addedTag.empty() == options.scriptUrl.empty(),
+                "the script tag missing, or added unasked");
+        if (!rewrite.addedTag.empty()) {
+            const std::size_t at = changed.find(rewrite.addedTag);
+            Require(at != std::string::npos &&
+                        changed.find(rewrite.addedTag, at + 1) == std::string::npos,
+                    "the script tag not added once");
+            changed.erase(at, rewrite.addedTag.size());
+        }
+        CheckRewrite(page, rewrite, changed);
+    }
     return 0;
 }

@@ -163,7 +163,8 @@ public:
             }
             at = step.countOnly ? EndOf(a) : Offset(a);
             if (step.countOnly) {
-                if (step.count != Children(step.b).length)
+                std::size_t ignored = 0;
+                if (step.count != KeptChildren(step.b, ignored).size())
                     return false;
                 continue;
             }
@@ -182,9 +183,10 @@ public:
             // the page.
             const std::vector<Unit> units = Units(a);
             pending.push_back({Whole(a), step.b, true, units.size()});
-            const std::size_t common = std::min<std::size_t>(units.size(), Children(step.b).length);
+            const std::vector<const GumboNode*> others = KeptChildren(step.b, matched);
+            const std::size_t common = std::min(units.size(), others.size());
             for (std::size_t i = common; i-- > 0;)
-                pending.push_back({units[i], Child(step.b, static_cast<unsigned>(i)), false, 0});
+                pending.push_back({units[i], others[i], false, 0});
         }
         at = 0;
         return matched == ranges_.size();
@@ -224,6 +226,8 @@ private:
             auto run = std::lower_bound(
                 ranges_.begin(), ranges_.end(), begin,
                 [](const RewrittenRange& r, std::size_t value) { return r.before.begin < value; });
+            while (run != ranges_.end() && IsInsertion(*run) && run->before.begin < end)
+                ++run;
             if (run == ranges_.end() || !run->inText || run->before.begin >= end) {
                 units.push_back(Whole(child));
                 continue;
@@ -231,7 +235,11 @@ private:
             const std::string_view text = child->v.text.text;
             std::size_t copied = 0;
             std::size_t place = Moved(begin);
-            for (; run != ranges_.end() && run->inText && run->before.begin < end; ++run) {
+            for (; run != ranges_.end() && run->before.begin < end; ++run) {
+                if (IsInsertion(*run))
+                    continue; // the inserted element is no child the first tree accounts for
+                if (!run->inText)
+                    break;
                 if (run->textPart.begin > copied)
                     units.push_back({nullptr, nullptr,
                                      text.substr(copied, run->textPart.begin - copied), place});
@@ -257,6 +265,35 @@ private:
         }
         return (b->type == GUMBO_NODE_TEXT || b->type == GUMBO_NODE_WHITESPACE) &&
                Offset(b) == unit.place && unit.text == b->v.text.text;
+    }
+
+    // The children of a node of the second tree but the elements inserted there (ranges that
+    // replace nothing), each counted in `matched` as its range.
+    std::vector<const GumboNode*> KeptChildren(const GumboNode* node, std::size_t& matched) const {
+        std::vector<const GumboNode*> kept;
+        for (unsigned i = 0; i < Children(node).length; ++i) {
+            const GumboNode* child = Child(node, i);
+            if (IsInserted(child))
+                ++matched;
+            else
+                kept.push_back(child);
+        }
+        return kept;
+    }
+
+    static bool IsInsertion(const RewrittenRange& range) {
+        return !range.inText && range.before.begin == range.before.end;
+    }
+
+    bool IsInserted(const GumboNode* node) const {
+        if (node->type != GUMBO_NODE_ELEMENT || !Written(node))
+            return false;
+        const GumboElement& element = node->v.element;
+        return std::any_of(ranges_.begin(), ranges_.end(), [&](const RewrittenRange& range) {
+            return IsInsertion(range) && element.start_pos.offset == range.after.begin &&
+                   element.original_end_tag.length > 0 &&
+                   element.end_pos.offset + element.original_end_tag.length == range.after.end;
+        });
     }
 
     static std::size_t EndOf(const GumboNode* node) {

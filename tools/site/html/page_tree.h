@@ -45,8 +45,8 @@ private:
 };
 
 // One rewritten anchor, or one run of text given way to an element: where it stood in the first
-// tree's text and where its replacement stands in the second's. The texts agree byte for byte
-// outside these ranges.
+// tree's text and where its replacement stands in the second's; or, where `before` is empty (and
+// not in text), one element inserted there. The texts agree byte for byte outside these ranges.
 struct RewrittenRange {
     RewrittenRange(SourceRange anchorBefore, SourceRange anchorAfter)
         : before(anchorBefore), after(anchorAfter) {}
@@ -62,8 +62,9 @@ struct RewrittenRange {
 };
 
 // Whether `after` is `before` with each range's anchor, or run of text, replaced by one element
-// in the same place: the same nodes, names, attributes and texts at the same places everywhere
-// else, a text node that held runs split into the text around the new elements.
+// in the same place, and each empty range's element inserted there as a child of the node it
+// stands in: the same nodes, names, attributes and texts at the same places everywhere else, a
+// text node that held runs split into the text around the new elements.
 // When not, `at` is an offset in `before`'s text at or near the first difference.
 bool SameTreeOutside(const PageTree& before, const PageTree& after,
                      const std::vector<RewrittenRange>& ranges, std::size_t& at);

@@ -4,16 +4,21 @@
 #include "linkcode/linkcode.h"
 #include "linkcode/mailto.h"
 #include "linkcode/modern.h"
+#include "linkcode/text_checks.h"
 #include "site/html/anchor_content.h"
 #include "site/html/html_anchors.h"
 #include "site/html/mail_link_scan.h"
 #include "site/html/page_charset.h"
+#include "site/html/page_markers.h"
 #include "site/html/page_tree.h"
 #include "site/html/parse_bounds.h"
 #include "site/html/text_addresses.h"
 #include "site/rewrite/link_code_reading.h"
+#include "site/rewrite/script_policy.h"
 #include "site/rewrite/splice.h"
+#include "text/addresses.h"
 #include "text/ascii.h"
+#include "text/html_escape.h"
 #include "text/url.h"
 #include "text/utf8.h"
 
@@ -211,6 +216,21 @@ const char* RepairReason(AnchorRepair repair) {
     return nullptr;
 }
 
+// Whether the anchor is link code already, of either style: its plain target is a mailto: URL
+// of the decoy, so a second run meets it as a mail link. A link to another address with such an
+// attribute is none: it is reported as one whose attribute the link code would write too.
+bool IsLinkCode(const ParsedPage& page, const Anchor& anchor, std::string_view address,
+                std::string_view fakeTarget) {
+    if (address != fakeTarget.substr(fakeTarget.find(':') + 1))
+        return false;
+    for (const AnchorAttribute& attribute : anchor.otherAttributes)
+        if (attribute.name == "data-mirevox" ||
+            (attribute.name == "onmouseover" &&
+             Slice(page.Parsed(), attribute.source).find("new Array(") != std::string_view::npos))
+            return true;
+    return false;
+}
+
 // The kept attribute that the link code of `style` writes too: the browser would keep the
 // page's one, so the link code would not work. (A second `href` never gets here: the parser
 // drops it, which makes the anchor one with a dropped attribute.)
@@ -248,6 +268,58 @@ const char* RealTarget(const std::string& address, LinkStyle style, std::string&
     return nullptr;
 }
 
+// Whether every address of a mailto: target is meant to be seen.
+bool AllPublic(const AddressPatterns& publicAddresses, const std::string& address) {
+    if (publicAddresses.Empty())
+        return false;
+    const std::string to = PercentDecode(address.substr(0, address.find('?')));
+    std::size_t begin = 0;
+    bool any = false;
+    while (begin <= to.size()) {
+        const std::size_t comma = std::min(to.find(',', begin), to.size());
+        const std::string_view one = TrimmedText(std::string_view(to).substr(begin, comma - begin));
+        if (!one.empty()) {
+            if (!publicAddresses.Matches(one))
+                return false;
+            any = true;
+        }
+        begin = comma + 1;
+    }
+    return any;
+}
+
+// Whether the page loads the link script already: a script whose URL is the one given or whose
+// file is mirevox-link.js.
+bool LoadsLinkScript(const PageMarkers& markers, std::string_view url) {
+    constexpr std::string_view file = "mirevox-link.js";
+    for (const std::string& source : markers.scriptSources) {
+        const std::string_view trimmed = TrimmedText(source);
+        const std::string_view path = trimmed.substr(0, trimmed.find_first_of("?#"));
+        if (trimmed == url || path == file ||
+            (path.size() > file.size() && path.substr(path.size() - file.size()) == file &&
+             path[path.size() - file.size() - 1] == '/'))
+            return true;
+    }
+    return false;
+}
+
+constexpr const char* joinable = "readable to a harvester that joins quoted characters "
+                                 "(classic style)";
+
+// The classic line spells the target and the link text as arrays of quoted characters, which
+// a harvester that joins them reads.
+void ReportJoinable(const Anchor& anchor, std::vector<LeftVisible>& visible) {
+    const std::string target = PercentDecode(MailtoAddress(*anchor.href).value_or(""));
+    const std::size_t first = visible.size();
+    for (const std::string& text : {target, anchor.text})
+        for (const AddressAt& at : AddressesIn(text))
+            if (std::none_of(visible.begin() + static_cast<std::ptrdiff_t>(first), visible.end(),
+                             [&](const LeftVisible& v) {
+                                 return strcasecmp(v.address.c_str(), at.address.c_str()) == 0;
+                             }))
+                visible.push_back({anchor.line, at.address, joinable});
+}
+
 // An anchor, or an address in the page's text, with the link code to replace it.
 struct Candidate {
     const Anchor* anchor;    // null for an address in text
@@ -258,13 +330,52 @@ struct Candidate {
     unsigned Line() const { return anchor ? anchor->line : text->line; }
 };
 
-// Whether the page with these replacements parses to the same tree outside them, each one an
-// element in its anchor's place. `at` is where in the parsed text the trees first differ.
-bool Fits(std::string_view bytes, const ParsedPage& page, const std::vector<Candidate>& chosen,
-          std::size_t& at) {
+// The replacements of the chosen candidates, the insertion (when there is one) among them in
+// its place, each with where it stood in the parsed text and its candidate (none for the
+// insertion).
+struct Placed {
+    Replacement replacement;
+    SourceRange before;
+    const Candidate* candidate;
+};
+
+std::vector<Placed> InOrder(const ParsedPage& page, const std::vector<Candidate>& chosen,
+                            const std::optional<Replacement>& insertion) {
+    std::vector<Placed> all;
+    bool inserted = !insertion;
+    for (const Candidate& candidate : chosen) {
+        if (!inserted && insertion->begin <= candidate.replacement.begin) {
+            const std::size_t at = page.ParsedOffset(insertion->begin);
+            all.push_back({*insertion, {at, at}, nullptr});
+            inserted = true;
+        }
+        all.push_back({candidate.replacement, candidate.Before(), &candidate});
+    }
+    if (!inserted) {
+        const std::size_t at = page.ParsedOffset(insertion->begin);
+        all.push_back({*insertion, {at, at}, nullptr});
+    }
+    return all;
+}
+
+std::string Spliced(std::string_view bytes, const ParsedPage& page,
+                    const std::vector<Candidate>& chosen,
+                    const std::optional<Replacement>& insertion) {
     std::vector<Replacement> replacements;
-    for (const Candidate& candidate : chosen)
-        replacements.push_back(candidate.replacement);
+    for (Placed& placed : InOrder(page, chosen, insertion))
+        replacements.push_back(std::move(placed.replacement));
+    return Splice(bytes, replacements);
+}
+
+// Whether the page with these replacements (and the insertion) parses to the same tree outside
+// them, each one an element in its anchor's place (or inserted). `at` is where in the parsed
+// text the trees first differ.
+bool Fits(std::string_view bytes, const ParsedPage& page, const std::vector<Candidate>& chosen,
+          const std::optional<Replacement>& insertion, std::size_t& at) {
+    const std::vector<Placed> all = InOrder(page, chosen, insertion);
+    std::vector<Replacement> replacements;
+    for (const Placed& placed : all)
+        replacements.push_back(placed.replacement);
     const std::string changed = Splice(bytes, replacements);
     ParsedPage after;
     at = 0;
@@ -272,16 +383,15 @@ bool Fits(std::string_view bytes, const ParsedPage& page, const std::vector<Cand
         return false;
     std::vector<RewrittenRange> ranges;
     std::size_t grown = 0; // bytes the file gained before the current replacement
-    for (const Candidate& candidate : chosen) {
-        const Replacement& r = candidate.replacement;
+    for (const auto& [r, before, candidate] : all) {
         const std::size_t begin = r.begin + grown;
         grown = grown + r.text.size() - (r.end - r.begin);
         const SourceRange made{after.ParsedOffset(begin),
                                after.ParsedOffset(begin + r.text.size())};
-        if (candidate.text)
-            ranges.emplace_back(candidate.Before(), made, candidate.text->inNodeText);
+        if (candidate && candidate->text)
+            ranges.emplace_back(before, made, candidate->text->inNodeText);
         else
-            ranges.emplace_back(candidate.Before(), made);
+            ranges.emplace_back(before, made);
     }
     return SameTreeOutside(*page.scan.tree, *after.scan.tree, ranges, at);
 }
@@ -326,7 +436,8 @@ constexpr const char* textChangesThePage = "an element in its place would change
 // The candidates whose link code leaves the page's tree as it was, the others left alone.
 // One parse checks them all; only when that finds a difference are culprits sought.
 std::vector<Candidate> Verified(std::string_view bytes, const ParsedPage& page,
-                                std::vector<Candidate> candidates, PageRewrite& result) {
+                                std::vector<Candidate> candidates,
+                                const std::optional<Replacement>& insertion, PageRewrite& result) {
     std::size_t at = 0;
     std::size_t ignored = 0;
     auto reject = [&](const Candidate& candidate) {
@@ -336,14 +447,14 @@ std::vector<Candidate> Verified(std::string_view bytes, const ParsedPage& page,
             result.leftVisible.push_back(
                 {candidate.text->line, candidate.text->address, textChangesThePage});
     };
-    while (!candidates.empty() && !Fits(bytes, page, candidates, at)) {
+    while (!candidates.empty() && !Fits(bytes, page, candidates, insertion, at)) {
         // The difference is most likely due to the last anchor that starts before it.
         auto guess = std::upper_bound(
             candidates.begin(), candidates.end(), at,
             [](std::size_t value, const Candidate& c) { return value < c.Before().begin; });
         if (guess != candidates.begin())
             --guess;
-        if (!Fits(bytes, page, {*guess}, ignored)) {
+        if (!Fits(bytes, page, {*guess}, insertion, ignored)) {
             reject(*guess);
             candidates.erase(guess);
             continue;
@@ -353,7 +464,7 @@ std::vector<Candidate> Verified(std::string_view bytes, const ParsedPage& page,
         for (const Candidate& candidate : candidates) {
             std::vector<Candidate> trial = accepted;
             trial.push_back(candidate);
-            if (Fits(bytes, page, trial, ignored))
+            if (Fits(bytes, page, trial, insertion, ignored))
                 accepted = std::move(trial);
             else
                 reject(candidate);
@@ -391,16 +502,24 @@ std::string TextElement(const ParsedPage& page, std::string_view address, LinkSt
     return bytes;
 }
 
+// Whether an address in the page's text stays as written with no report: the decoy and the
+// public addresses are meant to be seen, an off region is the author's to keep, and a mail
+// link's link code, or its report, covers what is in its content.
+bool StaysAsWritten(const ParsedPage& page, const RewriteOptions& options,
+                    const std::vector<SourceRange>& offRegions, const TextAddress& found) {
+    return InMailLinkContent(page.scan.anchors, found.written.begin) ||
+           InOffRegion(offRegions, found.written.begin) ||
+           Lowercase(found.address) == Lowercase(TargetAddress(options.fakeAddress)) ||
+           options.publicAddresses.Matches(found.address);
+}
+
 // Each address in the page's text: a candidate where an element may take its place, left
 // visible with its reason where none may.
-// The decoy is meant to be seen, and stays as it is.
 void AddTextCandidates(const ParsedPage& page, const std::vector<TextAddress>& addresses,
-                       const RewriteOptions& options, std::vector<Candidate>& candidates,
-                       PageRewrite& result) {
-    const std::string decoy = Lowercase(TargetAddress(options.fakeAddress));
+                       const RewriteOptions& options, const std::vector<SourceRange>& offRegions,
+                       std::vector<Candidate>& candidates, PageRewrite& result) {
     for (const TextAddress& found : addresses) {
-        if (InMailLinkContent(page.scan.anchors, found.written.begin) ||
-            Lowercase(found.address) == decoy)
+        if (StaysAsWritten(page, options, offRegions, found))
             continue;
         if (!found.where.empty()) {
             result.leftVisible.push_back({found.line, found.address, found.where});
@@ -423,11 +542,10 @@ void AddTextCandidates(const ParsedPage& page, const std::vector<TextAddress>& a
 // The addresses that markup in the page's text splits, which a reader of the text still joins:
 // no element can take the place of an address that is not one text.
 void AddAcrossMarkup(const ParsedPage& page, const RewriteOptions& options,
+                     const std::vector<SourceRange>& offRegions,
                      const std::vector<const TextAddress*>& hidden, PageRewrite& result) {
-    const std::string decoy = Lowercase(TargetAddress(options.fakeAddress));
     for (TextAddress& found : AddressesAcrossMarkup(page.Parsed(), page.scan, hidden))
-        if (!InMailLinkContent(page.scan.anchors, found.written.begin) &&
-            Lowercase(found.address) != decoy)
+        if (!StaysAsWritten(page, options, offRegions, found))
             result.leftVisible.push_back(
                 {found.line, std::move(found.address), std::move(found.where)});
 }
@@ -444,8 +562,81 @@ bool NeedsNoTree(std::string_view file) {
 
 namespace {
 
+// Lines a rewrite takes up or adds before a later one: an anchor over several lines becomes one
+// classic line, a modern element keeps its content's lines.
+int LinesGone(const ParsedPage& page, const Candidate& candidate) {
+    const std::string_view before = Slice(page.Parsed(), candidate.Before());
+    std::string decoded;
+    std::string ignored;
+    if (page.view || page.decoded)
+        DecodeAsUtf8(candidate.replacement.text, *page.decision.encoding, decoded, ignored);
+    const std::string_view after = page.view || page.decoded
+                                       ? std::string_view(decoded)
+                                       : std::string_view(candidate.replacement.text);
+    return static_cast<int>(std::count(before.begin(), before.end(), '\n')) -
+           static_cast<int>(std::count(after.begin(), after.end(), '\n'));
+}
+
+// The addresses each classic line leaves readable, then every left-visible line moved to where
+// it stands in the rewritten page.
+void ReportInNewLines(const ParsedPage& page, const std::vector<Candidate>& rewritten,
+                      LinkStyle style, PageRewrite& result) {
+    if (style == LinkStyle::Classic)
+        for (const Candidate& candidate : rewritten) {
+            if (candidate.anchor)
+                ReportJoinable(*candidate.anchor, result.leftVisible);
+            else
+                result.leftVisible.push_back(
+                    {candidate.text->line, candidate.text->address, joinable});
+        }
+    std::vector<std::pair<unsigned, int>> moves; // from the line after a rewrite's end, by lines
+    for (const Candidate& candidate : rewritten) {
+        const std::string_view before = Slice(page.Parsed(), candidate.Before());
+        const unsigned end = candidate.Line() +
+                             static_cast<unsigned>(std::count(before.begin(), before.end(), '\n'));
+        if (const int gone = LinesGone(page, candidate))
+            moves.push_back({end, gone});
+    }
+    for (LeftVisible& visible : result.leftVisible) {
+        int moved = 0;
+        for (const auto& [from, gone] : moves)
+            if (visible.line >= from && visible.line > 0)
+                moved += gone;
+        visible.line = static_cast<unsigned>(static_cast<int>(visible.line) - moved);
+    }
+    std::stable_sort(result.leftVisible.begin(), result.leftVisible.end(),
+                     [](const LeftVisible& a, const LeftVisible& b) { return a.line < b.line; });
+}
+
+// The tag that loads the link script, in ASCII alone so that it is the same characters in every
+// encoding a page is written in: a URL's other bytes go percent-encoded, as browsers send them.
+std::string ScriptTag(std::string_view url) {
+    constexpr char hex[] = "0123456789ABCDEF";
+    std::string ascii;
+    for (const char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            ascii += c;
+            continue;
+        }
+        ascii += '%';
+        ascii += hex[byte >> 4];
+        ascii += hex[byte & 0xF];
+    }
+    std::string tag = "<script src=\"";
+    AppendMarkupEscaped(tag, ascii);
+    return tag + "\" defer></script>";
+}
+
+// The decoy as the link's plain target: a mailto: URL, so that a visitor whose browser has not
+// run the link's script reaches a mail program, never a relative URL of the site that is missing.
+std::string DecoyTarget(std::string_view decoy) {
+    return LinkScheme(decoy) == "mailto" ? std::string(decoy) : "mailto:" + std::string(decoy);
+}
+
 PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options, bool shortcuts) {
     PageRewrite result;
+    const std::string fake = DecoyTarget(options.fakeAddress);
     if (shortcuts && NeedsNoTree(bytes))
         return result;
     ParsedPage page;
@@ -485,16 +676,20 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
              "the parser dropped this anchor, which a browser may keep as a link (in <select>)"});
     }
 
+    const std::vector<SourceRange> offRegions = MayHoldOffRegion(page.Parsed())
+                                                    ? ReadPageMarkers(*page.scan.tree).offRegions
+                                                    : std::vector<SourceRange>();
     std::vector<Candidate> candidates;
     for (const Anchor& anchor : page.scan.anchors) {
-        if (!anchor.href)
+        if (!anchor.href || InOffRegion(offRegions, anchor.element.begin))
             continue;
         const std::optional<std::string> address = MailtoAddress(*anchor.href);
         if (anchor.mailTargetUnsure) {
             result.leftAlone.push_back({anchor.line, "control characters in its target"});
             continue;
         }
-        if (!address)
+        if (!address || AllPublic(options.publicAddresses, *address) ||
+            IsLinkCode(page, anchor, *address, fake))
             continue;
         const char* reason = PlaceReason(anchor.place);
         if (!reason)
@@ -528,18 +723,18 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
         }
         const SourceRange where = page.InFile(anchor.element);
         try {
-            candidates.push_back({&anchor,
-                                  nullptr,
-                                  {where.begin, where.end,
-                                   options.style == LinkStyle::Classic
-                                       ? ClassicElement(page, anchor, real, options.fakeAddress)
-                                       : ModernElement(page, anchor, real, options.fakeAddress)}});
+            candidates.push_back(
+                {&anchor,
+                 nullptr,
+                 {where.begin, where.end,
+                  options.style == LinkStyle::Classic ? ClassicElement(page, anchor, real, fake)
+                                                      : ModernElement(page, anchor, real, fake)}});
         } catch (const std::invalid_argument& error) {
             result.leftAlone.push_back({anchor.line, error.what()});
         }
     }
     const std::vector<TextAddress> addresses = AddressesInPage(page.Parsed(), page.scan);
-    AddTextCandidates(page, addresses, options, candidates, result);
+    AddTextCandidates(page, addresses, options, offRegions, candidates, result);
     std::stable_sort(
         candidates.begin(), candidates.end(),
         [](const Candidate& a, const Candidate& b) { return a.Before().begin < b.Before().begin; });
@@ -548,44 +743,69 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
     std::stable_sort(result.leftAlone.begin(), result.leftAlone.end(),
                      [](const LeftAlone& a, const LeftAlone& b) { return a.line < b.line; });
     if (candidates.empty()) {
-        AddAcrossMarkup(page, options, {}, result);
+        AddAcrossMarkup(page, options, offRegions, {}, result);
         std::stable_sort(result.leftVisible.begin(), result.leftVisible.end(), byLine);
         return result;
     }
+    std::optional<Replacement> insertion;
+    if (options.style == LinkStyle::Modern && !options.scriptUrl.empty()) {
+        const PageMarkers markers = ReadPageMarkers(*page.scan.tree);
+        const char* blocked = nullptr;
+        for (const auto& [policy, policyLine] : markers.policies)
+            if ((blocked = ScriptBlockedBy(policy, options.scriptUrl))) {
+                result.unreadable = std::string(blocked) + " (the modern links need the script)";
+                result.unreadableLine = policyLine;
+                result.leftAlone.clear();
+                result.leftVisible.clear();
+                return result;
+            }
+        if (!LoadsLinkScript(markers, options.scriptUrl)) {
+            const std::size_t first = candidates.front().replacement.begin;
+            const std::size_t head =
+                markers.headEnd ? page.InFile({*markers.headEnd, *markers.headEnd}).begin : first;
+            const std::size_t at = std::min(head, first);
+            result.addedTag = ScriptTag(options.scriptUrl);
+            insertion = Replacement{at, at,
+                                    page.decoded ? AsciiIn(result.addedTag, *page.decision.encoding)
+                                                 : result.addedTag};
+        }
+    }
     // A page whose encoding a browser would decide otherwise with all the link code in is left
     // whole, not rewritten in part: the cheap look at the encoding comes before the trees.
-    std::vector<Replacement> replacements;
-    for (const Candidate& candidate : candidates)
-        replacements.push_back(candidate.replacement);
-    std::string changed = Splice(bytes, replacements);
-    result.unreadable = EncodingMoved(page, replacements.front().begin, changed, shortcuts);
-    if (!result.unreadable.empty())
+    std::string changed = Spliced(bytes, page, candidates, insertion);
+    const std::size_t firstChange =
+        std::min(candidates.front().replacement.begin, insertion ? insertion->begin : bytes.size());
+    result.unreadable = EncodingMoved(page, firstChange, changed, shortcuts);
+    if (!result.unreadable.empty()) {
+        result.addedTag.clear();
         return result;
+    }
     const std::size_t proposed = candidates.size();
     const bool proven =
-        shortcuts && !MayHoldTag(bytes, "frameset") &&
+        shortcuts && !insertion && !MayHoldTag(bytes, "frameset") &&
         std::all_of(candidates.begin(), candidates.end(),
                     [&](const Candidate& candidate) { return LeavesTreeAlone(page, candidate); });
     const std::vector<Candidate> verified =
-        proven ? std::move(candidates) : Verified(bytes, page, std::move(candidates), result);
+        proven ? std::move(candidates)
+               : Verified(bytes, page, std::move(candidates), insertion, result);
     std::vector<const TextAddress*> hidden;
     for (const Candidate& candidate : verified) {
         ++(candidate.anchor ? result.rewritten : result.hidden);
         if (candidate.text)
             hidden.push_back(candidate.text);
     }
-    AddAcrossMarkup(page, options, hidden, result);
+    AddAcrossMarkup(page, options, offRegions, hidden, result);
     std::stable_sort(result.leftAlone.begin(), result.leftAlone.end(), byLine);
-    std::stable_sort(result.leftVisible.begin(), result.leftVisible.end(), byLine);
     if (verified.size() == proposed) {
         result.content = std::move(changed); // every anchor the encoding check saw spliced in
+        ReportInNewLines(page, verified, options.style, result);
         return result;
     }
-    replacements.clear();
-    for (const Candidate& candidate : verified)
-        replacements.push_back(candidate.replacement);
-    if (!replacements.empty())
-        result.content = Splice(bytes, replacements);
+    if (!verified.empty())
+        result.content = Spliced(bytes, page, verified, insertion);
+    else
+        result.addedTag.clear();
+    ReportInNewLines(page, verified, options.style, result);
     return result;
 }
 

@@ -1,7 +1,10 @@
 // One page's rewrite: every mailto anchor becomes link code of the chosen style, spliced where
 // the anchor stood, and every address in the page's text an element of it that shows the same
-// text once its script ran; every other byte stays.
+// text once its script ran; every other byte stays. Links to public addresses only, and
+// everything between `<!-- mirevox: off -->` and `<!-- mirevox: on -->`, stay as written.
 #pragma once
+
+#include "text/address_patterns.h"
 
 #include <cstddef>
 #include <memory>
@@ -15,7 +18,14 @@ enum class LinkStyle { Classic, Modern };
 
 struct RewriteOptions {
     LinkStyle style = LinkStyle::Classic;
+    // The decoy, an address or a mailto: target; the plain target is always its mailto: URL.
     std::string fakeAddress = "harvest.me@spamtrap.invalid"; // a reserved domain: nobody's
+    // Addresses meant to be seen: a link to them alone stays as written.
+    AddressPatterns publicAddresses;
+    // The modern style's script as this page's `<script src>` gives it; empty: none is added.
+    // A page that gets modern elements and loads no mirevox-link.js yet gets the tag before its
+    // `</head>`, or without one right before its first modern element.
+    std::string scriptUrl;
 };
 
 // A mailto anchor that was not rewritten, and why.
@@ -24,8 +34,9 @@ struct LeftAlone {
     std::string reason;
 };
 
-// An address that stays where a visitor or a harvester reads it, and why: one in the page's text
-// or attributes that no element can take the place of, or one whose element would change the
+// An address that stays where a visitor or a harvester reads it after the rewrite, and why: one
+// in the page's text or attributes that no element can take the place of, one whose element
+// would change the page, or one a classic line spells out. `line` is its line in the rewritten
 // page. (The addresses of the mail links left alone are those links' own.)
 struct LeftVisible {
     unsigned line = 0;
@@ -38,7 +49,8 @@ struct PageRewrite {
     std::size_t rewritten = 0;
     std::size_t hidden = 0; // addresses in the page's text given way to link code
     std::vector<LeftAlone> leftAlone;
-    std::vector<LeftVisible> leftVisible;
+    std::vector<LeftVisible> leftVisible; // by line
+    std::string addedTag;                 // the script tag added, if one was
     std::string unreadable;      // why the page as a whole was left alone; empty when it was not
     unsigned unreadableLine = 0; // where in the page the reason stands; 0: nowhere in particular
 };

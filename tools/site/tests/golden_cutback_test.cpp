@@ -1,6 +1,7 @@
 // The golden rewrite of the fixture site against the site itself: with each new element cut
-// back to the anchor or the address in text it replaced, every page must be the original byte
-// for byte.
+// back to the anchor or the address in text it replaced, and the modern style's script tag taken
+// out, every page must be the original byte for byte.
+#include "linkcode/modern.h"
 #include "site/files/site_files.h"
 #include "site/html/html_anchors.h"
 #include "site/html/page_charset.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <utility>
 
 namespace {
@@ -67,11 +69,27 @@ std::vector<SourceRange> HiddenAddresses(const std::string& bytes) {
     return found;
 }
 
-class GoldenRewrite : public testing::TestWithParam<const char*> {};
+// The script tags that load the link script, relative to the page, where they stand in `bytes`.
+std::vector<Replacement> ScriptTagsCut(const std::string& bytes) {
+    static const std::regex tag(R"(<script src="(\.\./)*mirevox-link\.js" defer></script>)");
+    std::vector<Replacement> cut;
+    for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), tag);
+         it != std::sregex_iterator(); ++it)
+        cut.push_back({static_cast<std::size_t>(it->position()),
+                       static_cast<std::size_t>(it->position() + it->length()), ""});
+    return cut;
+}
+
+struct GoldenStyle {
+    const char* folder;
+    bool loadsScript; // each rewritten page gets one script tag
+};
+
+class GoldenRewrite : public testing::TestWithParam<GoldenStyle> {};
 
 TEST_P(GoldenRewrite, OnlyTheAnchorsChanged) {
     const std::string site = MIREVOX_FIXTURE_DIR "/site";
-    const std::string golden = std::string(MIREVOX_FIXTURE_DIR "/") + GetParam();
+    const std::string golden = std::string(MIREVOX_FIXTURE_DIR "/") + GetParam().folder;
     const HtmlFileList pages = ListHtmlFiles({site});
     ASSERT_GE(pages.files.size(), 8u);
     std::size_t rewritten = 0;
@@ -88,7 +106,7 @@ TEST_P(GoldenRewrite, OnlyTheAnchorsChanged) {
         for (std::size_t i = 0; i < before.size(); ++i) {
             if (!WasRewritten(before[i]))
                 continue;
-            EXPECT_EQ(after[i].href, "harvest.me@spamtrap.invalid");
+            EXPECT_EQ(after[i].href, "mailto:harvest.me@spamtrap.invalid");
             const SourceRange was = before[i].element;
             cutBack.push_back({after[i].element.begin, after[i].element.end,
                                original.substr(was.begin, was.end - was.begin)});
@@ -103,14 +121,26 @@ TEST_P(GoldenRewrite, OnlyTheAnchorsChanged) {
             cutBack.push_back({made[i].begin, made[i].end,
                                original.substr(hidden[i].begin, hidden[i].end - hidden[i].begin)});
         hiddenTexts += made.size();
+        ASSERT_TRUE(ScriptTagsCut(original).empty());
+        const std::vector<Replacement> tags = ScriptTagsCut(changed);
+        EXPECT_EQ(tags.size(), GetParam().loadsScript && !cutBack.empty() ? 1u : 0u);
+        cutBack.insert(cutBack.end(), tags.begin(), tags.end());
         std::sort(cutBack.begin(), cutBack.end(),
                   [](const Replacement& a, const Replacement& b) { return a.begin < b.begin; });
         EXPECT_EQ(Splice(changed, cutBack), original);
     }
     EXPECT_EQ(rewritten, 16u);
     EXPECT_EQ(hiddenTexts, 2u);
+    if (GetParam().loadsScript) {
+        EXPECT_EQ(Read(golden + "/mirevox-link.js"), ModernLinkScript());
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, GoldenRewrite, testing::Values("golden-classic", "golden-modern"));
+INSTANTIATE_TEST_SUITE_P(Styles, GoldenRewrite,
+                         testing::Values(GoldenStyle{"golden-classic", false},
+                                         GoldenStyle{"golden-modern", true}),
+                         [](const testing::TestParamInfo<GoldenStyle>& style) {
+                             return style.param.loadsScript ? "modern" : "classic";
+                         });
 
 } // namespace

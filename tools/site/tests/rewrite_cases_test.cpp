@@ -192,13 +192,19 @@ INSTANTIATE_TEST_SUITE_P(
 // Kept attributes that the link code writes too.
 INSTANTIATE_TEST_SUITE_P(
     Clashes, RewriteCase,
-    testing::Values(Case{"OwnMouseOver", "<a href=mailto:a@x.org onmouseover=\"x()\">y</a>",
-                         "its onmouseover attribute clashes with the link code"},
-                    Case{"OwnMouseOverModern", "<a href=mailto:a@x.org onmouseover=\"x()\">y</a>",
-                         nullptr, 1, LinkStyle::Modern},
-                    Case{"ModernAttributes", "<a data-mirevox-text=1 href=mailto:a@x.org>y</a>",
-                         "its data-mirevox-text attribute clashes with the link code", 1,
-                         LinkStyle::Modern}));
+    testing::Values(
+        Case{"OwnMouseOver", "<a href=mailto:a@x.org onmouseover=\"x()\">y</a>",
+             "its onmouseover attribute clashes with the link code"},
+        Case{"OwnMouseOverModern", "<a href=mailto:a@x.org onmouseover=\"x()\">y</a>", nullptr, 1,
+             LinkStyle::Modern},
+        Case{"ModernAttributes", "<a data-mirevox-text=1 href=mailto:a@x.org>y</a>",
+             "its data-mirevox-text attribute clashes with the link code", 1, LinkStyle::Modern},
+        // Link code only where the target is the decoy: elsewhere a clash.
+        Case{"ModernTargetOfAnotherAddress", "<a data-mirevox=1 href=mailto:a@x.org>y</a>",
+             "its data-mirevox attribute clashes with the link code", 1, LinkStyle::Modern},
+        Case{"ClassicArrayOfAnotherAddress",
+             "<a href=mailto:a@x.org onmouseover=\"t = new Array('b')\">y</a>",
+             "its onmouseover attribute clashes with the link code"}));
 
 // The modern element keeps content without an address as written; it can hide an address only
 // in content of text alone.

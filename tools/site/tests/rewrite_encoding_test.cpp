@@ -42,7 +42,7 @@ TEST(RewriteEncoding, MultiByteCharactersKeepOffsetsExact) {
         const PageRewrite classic = RewritePage(head + anchor + tail, Style(LinkStyle::Classic));
         ASSERT_EQ(classic.rewritten, 1u) << c.label << classic.unreadable;
         const std::string line =
-            BuildLinkCode(c.utf8 + "@x.org", "f@x.invalid", c.utf8, ItemUnit::AsciiEscapes);
+            BuildLinkCode(c.utf8 + "@x.org", "mailto:f@x.invalid", c.utf8, ItemUnit::AsciiEscapes);
         EXPECT_EQ(classic.content,
                   head + "<A title=\"" + c.character + "\"" + line.substr(2) + tail)
             << c.label;
@@ -74,8 +74,8 @@ TEST(RewriteEncoding, Utf16PagesAreRewrittenInUtf16) {
         const PageRewrite rewrite = RewritePage(page, Style(LinkStyle::Classic));
         ASSERT_EQ(rewrite.rewritten, 1u) << rewrite.unreadable;
         EXPECT_EQ(rewrite.content, mark + wide("<p>", bigEndian) + text +
-                                       wide(BuildLinkCode("j@x.org", "f@x.invalid", "J\u00FC",
-                                                          ItemUnit::AsciiEscapes),
+                                       wide(BuildLinkCode("j@x.org", "mailto:f@x.invalid",
+                                                          "J\u00FC", ItemUnit::AsciiEscapes),
                                             bigEndian) +
                                        text);
     }
@@ -89,7 +89,7 @@ TEST(RewriteEncoding, IllFormedBytesKeepMarkupAndLeaveTheirAnchor) {
         RewritePage(head + "<a href=mailto:a@x.org>a</a>", Style(LinkStyle::Classic));
     ASSERT_EQ(before.rewritten, 1u) << before.unreadable;
     EXPECT_EQ(before.content,
-              head + BuildLinkCode("a@x.org", "f@x.invalid", "a", ItemUnit::AsciiEscapes));
+              head + BuildLinkCode("a@x.org", "mailto:f@x.invalid", "a", ItemUnit::AsciiEscapes));
     const PageRewrite inside =
         RewritePage(head + "<a href=mailto:a@x.org>\xFF</a>", Style(LinkStyle::Modern));
     EXPECT_EQ(inside.rewritten, 0u);
@@ -105,8 +105,8 @@ TEST(RewriteEncoding, LateDeclarationIsObeyed) {
     const PageRewrite page = RewritePage(head + "<a href=\"mailto:j\xFCrgen@x.org\">J\xFCrgen</a>",
                                          Style(LinkStyle::Classic));
     ASSERT_EQ(page.rewritten, 1u) << page.unreadable;
-    EXPECT_EQ(page.content,
-              head + BuildLinkCode("j\xFCrgen@x.org", "f@x.invalid", "J\xFCrgen", ItemUnit::Byte));
+    EXPECT_EQ(page.content, head + BuildLinkCode("j\xFCrgen@x.org", "mailto:f@x.invalid",
+                                                 "J\xFCrgen", ItemUnit::Byte));
 }
 
 // The text `check` reads, and the tree behind it where deciding the encoding needed one: a

@@ -16,7 +16,7 @@ RewriteOptions Classic() {
 TEST(RewritePage, AnchorWithoutOtherAttributesGivesTheClassicLine) {
     const PageRewrite page = RewritePage("<p><a href=\"mailto:me@x.org\">Hi</a>!", Classic());
     EXPECT_EQ(page.rewritten, 1u);
-    EXPECT_EQ(page.content, "<p>" + BuildLinkCode("me@x.org", "f@x.invalid", "Hi") + "!");
+    EXPECT_EQ(page.content, "<p>" + BuildLinkCode("me@x.org", "mailto:f@x.invalid", "Hi") + "!");
 }
 
 TEST(RewritePage, OtherAttributesFollowTheTagName) {
@@ -25,7 +25,7 @@ TEST(RewritePage, OtherAttributesFollowTheTagName) {
                     "   data-x>Hi <b>you</b></A>",
                     Classic());
     std::string expected =
-        BuildLinkCode("me@x.org?subject=a%20b&cc=c@x.org", "f@x.invalid", "Hi <b>you</b>");
+        BuildLinkCode("me@x.org?subject=a%20b&cc=c@x.org", "mailto:f@x.invalid", "Hi <b>you</b>");
     expected.insert(2, " class=\"k\" id=y data-x");
     EXPECT_EQ(page.content, expected);
 }
@@ -33,7 +33,7 @@ TEST(RewritePage, OtherAttributesFollowTheTagName) {
 TEST(RewritePage, Utf8PagesGetOneItemPerCharacter) {
     const PageRewrite page =
         RewritePage("<a href=\"mailto:jos&eacute;@x.org\">Caf\xC3\xA9 \xE2\x80\x93</a>", Classic());
-    EXPECT_EQ(page.content, BuildLinkCode("jos\xC3\xA9@x.org", "f@x.invalid",
+    EXPECT_EQ(page.content, BuildLinkCode("jos\xC3\xA9@x.org", "mailto:f@x.invalid",
                                           "Caf\xC3\xA9 \xE2\x80\x93", ItemUnit::Utf8Character));
     EXPECT_NE(page.content.find("'\xC3\xA9'"), std::string::npos);
 }
@@ -45,7 +45,7 @@ TEST(RewritePage, EightBitPagesGetTheDecoyInTheirOwnBytes) {
         RewritePage("<meta charset=windows-1252><a href=mailto:me@x.org>Me</a>", options);
     ASSERT_EQ(page.rewritten, 1u);
     EXPECT_EQ(page.content, "<meta charset=windows-1252>" +
-                                BuildLinkCode("me@x.org", "\xE9t\xE9@x.invalid", "Me"));
+                                BuildLinkCode("me@x.org", "mailto:\xE9t\xE9@x.invalid", "Me"));
 
     options.fakeAddress = "\xE4\xB8\xAD@x.invalid"; // a character windows-1252 lacks
     const PageRewrite lacking =
@@ -63,7 +63,7 @@ TEST(RewritePage, ModernKeepsContentWithoutAnAddressAsWrittenAndKeepsAttributes)
         "<img alt=\"Mail me\" src=m.png></a>",
         modern);
     ASSERT_EQ(page.rewritten, 1u);
-    EXPECT_EQ(page.content, "<p>" + BuildModernLinkCode({"me@x.org?subject=Hi", "f@x.invalid", "",
+    EXPECT_EQ(page.content, "<p>" + BuildModernLinkCode({"me@x.org?subject=Hi", "mailto:f@x.invalid", "",
                                                          std::nullopt, " title='T' class=k",
                                                          "Me &amp; <b>you</b><br>"
                                                          "<img alt=\"Mail me\" src=m.png>"}));
@@ -73,7 +73,7 @@ TEST(RewritePage, ModernKeepsContentWithoutAnAddressAsWrittenAndKeepsAttributes)
         RewritePage("<meta charset=windows-1252><a href=mailto:ren\xE9@x.org>Ren\xE9</a>", modern);
     ASSERT_EQ(legacy.rewritten, 1u);
     std::string expected;
-    ASSERT_TRUE(Utf8AsWindows1252(BuildModernLinkCode({"ren\xC3\xA9@x.org", "f@x.invalid", "",
+    ASSERT_TRUE(Utf8AsWindows1252(BuildModernLinkCode({"ren\xC3\xA9@x.org", "mailto:f@x.invalid", "",
                                                        std::nullopt, "", "Ren\xC3\xA9"}),
                                   expected));
     EXPECT_EQ(legacy.content, "<meta charset=windows-1252>" + expected);
@@ -86,7 +86,7 @@ TEST(RewritePage, ModernHidesContentThatHoldsAnAddress) {
         "<a href='mailto:me@x.org'>Mail me&#64;x.org &amp; FOO&#11111111111</a>", modern);
     ASSERT_EQ(page.rewritten, 1u);
     EXPECT_EQ(page.content,
-              BuildModernLinkCode({"me@x.org", "f@x.invalid", "Mail me@x.org & FOO\xEF\xBF\xBD",
+              BuildModernLinkCode({"me@x.org", "mailto:f@x.invalid", "Mail me@x.org & FOO\xEF\xBF\xBD",
                                    std::nullopt, ""}));
 }
 
@@ -123,7 +123,7 @@ TEST(RewritePage, AnchorsWhoseCodeChangesThePageTogetherAreLeftOneByOne) {
     const PageRewrite page = RewritePage(head + second + "<frameset></frameset>", Classic());
     EXPECT_EQ(page.rewritten, 1u);
     EXPECT_EQ(page.content,
-              BuildLinkCode("a@x.org", "f@x.invalid", "a") + second + "<frameset></frameset>");
+              BuildLinkCode("a@x.org", "mailto:f@x.invalid", "a") + second + "<frameset></frameset>");
     ASSERT_EQ(page.leftAlone.size(), 1u);
     EXPECT_EQ(page.leftAlone[0].line, 2u);
     EXPECT_EQ(page.leftAlone[0].reason, "the link code would change the page around it");
@@ -135,7 +135,7 @@ TEST(RewritePage, Windows1252PagesKeepTheirBytes) {
         head + "<a href=\"mailto:ren\xE9@x.org\" title=\"caf\xE9\">R\xE9n&eacute;</a>\xFF",
         Classic());
     ASSERT_EQ(page.rewritten, 1u);
-    std::string expected = BuildLinkCode("ren\xE9@x.org", "f@x.invalid", "R\xE9n&eacute;");
+    std::string expected = BuildLinkCode("ren\xE9@x.org", "mailto:f@x.invalid", "R\xE9n&eacute;");
     expected.insert(2, " title=\"caf\xE9\"");
     EXPECT_EQ(page.content, head + expected + "\xFF");
 
@@ -149,7 +149,7 @@ TEST(RewritePage, ByteOrderMarkStaysAndWins) {
     const PageRewrite page = RewritePage(
         "\xEF\xBB\xBF<meta charset=windows-1252><a href=mailto:a@x.org>a</a>", Classic());
     EXPECT_EQ(page.content, "\xEF\xBB\xBF<meta charset=windows-1252>" +
-                                BuildLinkCode("a@x.org", "f@x.invalid", "a"));
+                                BuildLinkCode("a@x.org", "mailto:f@x.invalid", "a"));
 }
 
 // Each <noscript> hides the next in an <iframe> to a parser without script: finding them as a
@@ -202,9 +202,9 @@ TEST_P(RewriteTargetTest, EndsAtTheTargetTheBrowserReadsFromTheAnchor) {
     ASSERT_EQ(page.rewritten, 1u);
     EXPECT_EQ(page.content,
               c.style == LinkStyle::Classic
-                  ? BuildLinkCode(c.real, "f@x.invalid", "write", ItemUnit::Utf8Character)
+                  ? BuildLinkCode(c.real, "mailto:f@x.invalid", "write", ItemUnit::Utf8Character)
                   : BuildModernLinkCode(
-                        {c.real, "f@x.invalid", {}, std::nullopt, {}, std::string_view("write")}));
+                        {c.real, "mailto:f@x.invalid", {}, std::nullopt, {}, std::string_view("write")}));
 }
 
 const char* const classicBlank = "a blank in its address, which the classic line cannot rebuild";

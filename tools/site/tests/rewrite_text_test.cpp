@@ -45,7 +45,15 @@ TEST_P(TextCase, HiddenOrLeftWithTheReason) {
         return;
     }
     ASSERT_EQ(page.hidden, 1u);
-    EXPECT_TRUE(page.leftVisible.empty()) << page.leftVisible[0].reason;
+    // The classic element spells the address in quoted characters, which a harvester joins.
+    if (style == LinkStyle::Classic) {
+        ASSERT_EQ(page.leftVisible.size(), 1u);
+        EXPECT_EQ(page.leftVisible[0].address, "me@x.org");
+        EXPECT_EQ(page.leftVisible[0].reason,
+                  "readable to a harvester that joins quoted characters (classic style)");
+    } else {
+        EXPECT_TRUE(page.leftVisible.empty()) << page.leftVisible[0].reason;
+    }
     // Exactly the written address gave way to the element of the style; nothing else changed.
     std::string expected = c.page;
     expected.replace(expected.find(c.written), std::string(c.written).size(),

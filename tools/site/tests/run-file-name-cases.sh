@@ -39,14 +39,20 @@ echo "$cases" | while IFS='|' read -r folder page why; do
     grep -q "mailto:someone@" "$work/$folder/$page" && fail "$why: the page was not rewritten"
     (cd "$work" && $emulator "$tool" check "$folder") >/dev/null 2>&1 ||
         fail "$why: check found an address after rewrite"
-    ls -A "$work/$folder" | grep -q mirevox && fail "$why: a temporary file was left behind"
-    [ "$(ls -A "$work/$folder")" = "$page" ] || fail "$why: the folder holds $(ls -A "$work/$folder")"
+    [ -f "$work/$folder/mirevox-link.js" ] || fail "$why: the link script was not written"
+    ls -A "$work/$folder" | grep -vx mirevox-link.js | grep -q mirevox &&
+        fail "$why: a temporary file was left behind"
+    [ "$(ls -A "$work/$folder" | grep -vx mirevox-link.js)" = "$page" ] ||
+        fail "$why: the folder holds $(ls -A "$work/$folder")"
     [ "$failures" = 0 ] || exit 1
 done || failures=1
 
 # On Windows (under the emulator) pages found below a folder are named with a backslash.
 sep=/
 [ -n "$emulator" ] && sep='\'
+# The tag that loads the link script, written at the top of the folder given.
+tag='<script src="mirevox-link.js" defer></script>'
+up_tag='<script src="../mirevox-link.js" defer></script>'
 
 # expect WHAT EXIT-CODE WANTED-EXIT-CODE EXPECTED-STDOUT-LINES: the output of the last run
 # ($work/out, $work/err) is exactly the lines expected (standard error empty unless
@@ -104,12 +110,14 @@ printf '%s\n' "$escapes" | while IFS='|' read -r why format printed windows; do
     expect "$why: check" "$code" 1 "escaped$sep$printed:1: $address (plain)" \
         "1 file read, 1 address found, 0 decoys"
     run rewrite --dry-run escaped
-    expect "$why: rewrite --dry-run" "$code" 0 "escaped$sep$printed: 1 link to rewrite" \
+    expect "$why: rewrite --dry-run" "$code" 0 "escaped$sep$printed: 1 link to rewrite, $tag to add" \
+        "escaped/mirevox-link.js: the link script would be written" \
         "1 file read, 1 would change, 1 link to rewrite, 0 anchors left alone"
     run rewrite --dry-run "escaped/$name" "escaped/$name.txt"
     expect "$why: rewrite --dry-run, given" "$code" 1 \
         "escaped/$printed.txt: left alone: not a page (.html or .htm)" \
-        "escaped/$printed: 1 link to rewrite" \
+        "escaped/$printed: 1 link to rewrite, $tag to add" \
+        "escaped/mirevox-link.js: the link script would be written" \
         "1 file read, 1 left alone, 1 would change, 1 link to rewrite, 0 anchors left alone"
     if [ -z "$emulator" ]; then
         ln -s gone.html "$work/escaped/$name.htm"
@@ -150,14 +158,16 @@ run check pages/operator/.html
 expect "check of .html given" "$code" 1 "pages/operator/.html:1: someone@mirevox-fixture.net (plain)" \
     "1 file read, 1 address found, 0 decoys"
 run rewrite --style=modern pages/operator/.html
-expect "rewrite of .html given" "$code" 0 "pages/operator/.html: 1 link rewritten" \
+expect "rewrite of .html given" "$code" 0 "pages/operator/.html: 1 link rewritten, $tag added" \
+    "pages/operator/mirevox-link.js: the link script written" \
     "1 file read, 1 changed, 1 link rewritten, 0 anchors left alone"
 printf '%s\n' "$page" >"$work/pages/operator/.html"
 run rewrite --style=modern pages
-expect "rewrite of a folder" "$code" 0 "pages${sep}UPPER.HTM: 1 link rewritten" \
-    "pages${sep}operator$sep.html: 1 link rewritten" \
+expect "rewrite of a folder" "$code" 0 "pages${sep}UPPER.HTM: 1 link rewritten, $tag added" \
+    "pages${sep}operator$sep.html: 1 link rewritten, $up_tag added" \
+    "pages/mirevox-link.js: the link script written" \
     "2 files read, 2 changed, 2 links rewritten, 0 anchors left alone"
-grep -q "mailto:" "$work/pages/operator/.html" "$work/pages/UPPER.HTM" && fail "a page was not rewritten"
+grep -q "mailto:someone@" "$work/pages/operator/.html" "$work/pages/UPPER.HTM" && fail "a page was not rewritten"
 cmp -s "$work/pages/app.js" "$work/app.js.orig" || fail "app.js was changed"
 cmp -s "$work/pages/README.md" "$work/README.md.orig" || fail "README.md was changed"
 

@@ -43,7 +43,7 @@ rmdir "$work/probe" 2>/dev/null
 # --- What a case's last column may check, in the case's folder. ---
 unchanged() { cmp -s "$work/page.html" "$1" || { echo "$1 was changed"; return 1; }; }
 rewritten() {
-    grep -q 'href="harvest.me@spamtrap.invalid"' "$1" && ! grep -q 'href="mailto:' "$1" ||
+    grep -q 'href="mailto:harvest.me@spamtrap.invalid"' "$1" && ! grep -q 'ann@files' "$1" ||
         { echo "$1 was not rewritten"; return 1; }
 }
 is_link() { [ -L "$1" ] || { echo "$1 is no longer a link"; return 1; }; }
@@ -61,7 +61,7 @@ kept() {
         { echo "attributes of $1 changed:"; diff "$case_dir/before.attr" "$case_dir/after.attr"; return 1; }
 }
 no_temporary() {
-    leftover=$(find . -name '*mirevox-*' ! -name mirevox-link)
+    leftover=$(find . -name '*mirevox-*' ! -name mirevox-link ! -name mirevox-link.js)
     [ -z "$leftover" ] || { echo "temporary files left: $leftover"; return 1; }
 }
 said() { grep -qF -- "$1" "$case_dir/out" || { echo "not said: $1"; return 1; }; }
@@ -212,6 +212,11 @@ closed-pipe|both|many_pages|piped_to_head rewrite --dry-run site|1|said "mirevox
 closed-pipe-and-errors|both|many_pages|all_piped_to_head rewrite --dry-run site|1|[ -s "$case_dir/out" ]
 two-file-systems|root|mount -t tmpfs -o size=1m tmpfs site/sub && cp site/a.html site/sub/b.html && cp site/a.html site/c.html|run_tool rewrite site|0|said "3 files read, 3 changed" && rewritten site/a.html && rewritten site/c.html && rewritten site/sub/b.html && no_temporary
 full-disk|root|mount -t tmpfs -o size=256k tmpfs site/sub && cp site/a.html site/sub/b.html && { cat /dev/zero >site/sub/filler 2>/dev/null; true; }|run_tool rewrite site|1|said "cannot write site/sub/b.html: No space left on device" && rewritten site/a.html && unchanged site/sub/b.html && no_temporary
+script-of-others|both|printf 'mine\n' >site/mirevox-link.js|run_tool rewrite site|1|said "cannot write site/mirevox-link.js: a file of that name with other content is there" && unchanged site/a.html && unchanged site/sub/b.html && [ "$(cat site/mirevox-link.js)" = mine ]
+script-link-outside|both|printf 'theirs\n' >outside/o.js && ln -s ../outside/o.js site/mirevox-link.js|run_tool rewrite site|1|said "cannot write site/mirevox-link.js: a link of that name is there" && unchanged site/a.html && unchanged site/sub/b.html && is_link site/mirevox-link.js && [ "$(cat outside/o.js)" = theirs ]
+script-dangling-link|both|ln -s ../outside/gone.js site/mirevox-link.js|run_tool rewrite site|1|said "cannot write site/mirevox-link.js: a link of that name is there" && unchanged site/a.html && unchanged site/sub/b.html && is_link site/mirevox-link.js && [ ! -e outside/gone.js ]
+script-not-writable|user|chmod 555 site|run_tool rewrite site|1|said "cannot write site/mirevox-link.js: Permission denied" && unchanged site/a.html && unchanged site/sub/b.html && [ ! -e site/mirevox-link.js ] && no_temporary
+script-written-once|both|cp site/a.html site/sub/c.html|run_tool rewrite site site/a.html site/sub|0|said_once "site/mirevox-link.js: the link script written" && said_once "site/sub/mirevox-link.js: the link script written" && all_rewritten && grep -q 'src="mirevox-link.js"' site/sub/b.html && cmp -s site/mirevox-link.js site/sub/mirevox-link.js
 EOF
 }
 

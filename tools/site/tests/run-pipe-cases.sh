@@ -69,6 +69,13 @@ CASES
 "$tool" rewrite --style=modern --script-url=/mirevox-link.js - <site/sub/one.html >out 2>err
 expect "rewrite --style=modern --script-url -" $? 0
 grep -q "data-mirevox" out || fail "rewrite --style=modern -: no modern link in $(cat out)"
+# A page whose only address is in its text comes out with it hidden, and counted changed.
+printf '<p>Write to me@mirevox-fixture.net</p>\n' >text-only.html
+"$tool" rewrite --script-url=/mirevox-link.js - <text-only.html >out 2>err
+expect "rewrite - of an address in text" $? 0
+grep -q "data-mirevox-text" out || fail "rewrite - left the address in text: $(cat out)"
+grep -q "me@mirevox-fixture.net" out && fail "rewrite - left the address readable: $(cat out)"
+grep -q "1 changed" err || fail "rewrite - did not count the page changed: $(cat err)"
 
 # A folder that holds no page, or a mistyped one, is no clean site.
 "$tool" check empty site >out 2>err
@@ -92,7 +99,9 @@ expect "check --quiet" $? 1
 grep -v ': .*@.* (' out | grep -q . && fail "check --quiet printed more than findings: $(cat out)"
 grep -q "me@mirevox-fixture.net" out || fail "check --quiet left out a finding"
 "$tool" rewrite --style=classic --quiet --dry-run site >out 2>err
-[ -s out ] && fail "rewrite --quiet printed what went well: $(cat out)"
+# What a classic line leaves readable is a finding; what went well is not.
+grep -v ': left visible: ' out | grep -q . && fail "rewrite --quiet printed what went well: $(cat out)"
+grep -q ': left visible: ' out || fail "rewrite --quiet left out what stays visible"
 
 # JSON Lines: every line one object, the summary last, counts matching the notes.
 printf 'not a page\n' >site/notes.txt
@@ -109,7 +118,8 @@ assert summary["decoys"] == sum(o["decoy"] for o in found), summary
 assert summary["read"] == 2 and summary["left_alone"] == 1, summary
 one = [o for o in found if o["file"] == "site/sub/one.html"]
 assert one[0] == {"type": "found", "file": "site/sub/one.html", "line": 1,
-                  "address": "me@mirevox-fixture.net", "technique": "plain", "decoy": False}, one
+                  "address": "me@mirevox-fixture.net", "technique": "plain", "decoy": False,
+                  "public": False}, one
 left = [o for o in lines if o["type"] == "left_alone"]
 assert left == [{"type": "left_alone", "file": "site/notes.txt", "subject": "path",
                  "reason": "not a page (.html or .htm)"}], left

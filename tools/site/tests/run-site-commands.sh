@@ -77,12 +77,12 @@ rewrite_and_check() {
     cp -R "$fixture/site" "$work/site"
     link_out "$1"
     into=$2 run check-before 1 check site
-    into=$2 run rewrite-dry-run 0 rewrite --dry-run site
+    into=$2 run rewrite-dry-run 0 rewrite --style=classic --dry-run site
     rm -f "$work/site/linked"
     same_tree "$fixture/site" "$work/site" "--dry-run changed the site"
     link_out "$1"
-    into=$2 run rewrite 0 rewrite site
-    into=$2 run rewrite-again 0 rewrite site
+    into=$2 run rewrite 0 rewrite --style=classic site
+    into=$2 run rewrite-again 0 rewrite --style=classic site
     into=$2 run check-after 1 check site
     rm -f "$work/site/linked"
     if [ "${MIREVOX_UPDATE_GOLDEN:-}" = 1 ]; then
@@ -96,10 +96,10 @@ rewrite_and_check() {
 [ -z "$emulator" ] && rewrite_and_check yes "$expected"
 rewrite_and_check no "$expected/without-link"
 
-# The modern style: what harvesters found in the rewritten anchors is gone.
+# The modern style, the default: what harvesters found in the rewritten anchors is gone.
 rm -rf "$work/site"
 cp -R "$fixture/site" "$work/site"
-run rewrite-modern 0 rewrite --style=modern site
+run rewrite-modern 0 rewrite site
 run rewrite-modern-again 0 rewrite --style=modern site
 run check-after-modern 1 check site
 run check-after-modern-sub 0 check site/sub
@@ -178,7 +178,7 @@ rm -rf "$work/site"
 cp -R "$fixture/site" "$work/site"
 chmod 444 "$work/site/index.html"
 # Wine shows a file without write permission as one with the read-only attribute.
-(cd "$work" && tool rewrite site) >"$work/read-only.out" 2>"$work/read-only.raw"
+(cd "$work" && tool rewrite --style=classic site) >"$work/read-only.out" 2>"$work/read-only.raw"
 got=$?
 tr -d '\r' <"$work/read-only.raw" | tr '\\' / >"$work/read-only.err"
 [ "$got" = 1 ] || fail "read-only page: exit code $got, expected 1"
@@ -201,7 +201,7 @@ as_user=""
 if [ "$(id -u)" = 0 ]; then
     as_user="setpriv --inh-caps=-all --bounding-set=-dac_override,-dac_read_search,-fowner --"
 fi
-(cd "$work" && $as_user "$tool" rewrite site) >"$work/unreadable.out" 2>"$work/unreadable.err"
+(cd "$work" && $as_user "$tool" rewrite --style=classic site) >"$work/unreadable.out" 2>"$work/unreadable.err"
 got=$?
 [ "$got" = 1 ] || fail "unreadable page, rewrite: exit code $got, expected 1"
 grep -q "^mirevox-link: cannot read site/sub/plain.html: Permission denied$" "$work/unreadable.err" ||

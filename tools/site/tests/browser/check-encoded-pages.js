@@ -2,7 +2,8 @@
 // make-encoded-pages.py), rewritten in both styles and loaded in headless Chromium from a
 // loopback HTTP server whose Content-Type names no charset, so that the page's own bytes decide:
 // the document's encoding is the one before, every byte outside the anchors is the same, each
-// link shows the same text, and once reached its target is the original's.
+// link shows the same text, and once reached its target is the original's. The modern pages
+// load the script rewrite wrote beside them, through the one tag it added.
 // Usage: node check-encoded-pages.js TOOL BROWSER PAGES LINK-SCRIPT
 'use strict';
 const { execFileSync } = require('child_process');
@@ -14,6 +15,7 @@ const { chromium } = require('playwright-core');
 
 const [tool, browserPath, pagesDir, linkScript] = process.argv.slice(2);
 const selectors = { classic: 'a[onmouseover]', modern: 'a[data-mirevox]' };
+const scriptTag = '<script src="mirevox-link.js" defer></script>';
 
 // The page's text outside its anchors, each anchor one mark: UTF-16 pages as their code units
 // (after the byte-order mark, which decides their byte order), others byte for byte.
@@ -26,6 +28,15 @@ function outsideAnchors(bytes) {
     else
         text = bytes.toString('latin1');
     return text.split(/<a\s[\s\S]*?<\/a>/i);
+}
+
+// The modern page's text without the one script tag rewrite added, or null without exactly one.
+function withoutScriptTag(parts) {
+    const joined = parts.join('\0');
+    const at = joined.indexOf(scriptTag);
+    if (at < 0 || joined.indexOf(scriptTag, at + 1) >= 0)
+        return null;
+    return (joined.slice(0, at) + joined.slice(at + scriptTag.length)).split('\0');
 }
 
 function serve(root) {
@@ -68,7 +79,8 @@ async function links(page, url, selector) {
                 problems.push(`${style}: not every page rewritten whole:\n${report}`);
         }
     }
-    fs.copyFileSync(linkScript, path.join(root, 'mirevox-link.js'));
+    if (fs.readFileSync(path.join(root, 'modern', 'mirevox-link.js'), 'utf8') !== fs.readFileSync(linkScript, 'utf8'))
+        problems.push('modern: the link script written is not the one in the tree');
     const server = await serve(root);
     const base = `http://127.0.0.1:${server.address().port}`;
     const browser = await chromium.launch({
@@ -85,11 +97,13 @@ async function links(page, url, selector) {
             for (const style of ['classic', 'modern']) {
                 const where = `${name} (${style})`;
                 const rewritten = fs.readFileSync(path.join(root, style, name));
-                if (JSON.stringify(outsideAnchors(rewritten)) !== JSON.stringify(originalBytes))
+                const outside = style === 'modern' ? withoutScriptTag(outsideAnchors(rewritten))
+                                                   : outsideAnchors(rewritten);
+                if (outside === null)
+                    problems.push(`${where}: not one script tag added`);
+                else if (JSON.stringify(outside) !== JSON.stringify(originalBytes))
                     problems.push(`${where}: bytes outside the anchors changed`);
                 await page.goto(`${base}/${style}/${name}`);
-                if (style === 'modern')
-                    await page.addScriptTag({ url: `${base}/mirevox-link.js` });
                 const after = await page.evaluate((s) => ({
                     charset: document.characterSet,
                     texts: Array.from(document.querySelectorAll(s)).map((a) => a.innerText),

@@ -101,11 +101,14 @@ function pagesUnder(folder) {
         .sort();
 }
 
-// The folder over loopback HTTP, its root the folder, each file's bytes as they are.
+// The folder over loopback HTTP, its root the folder, each file's bytes as they are, but the
+// link script that rewrite wires: what it shows once run, a harvester that runs a page's scripts
+// reads, which is check --render's part, not check's.
 function serve(folder) {
     const server = http.createServer((request, response) => {
         const file = path.join(folder, decodeURIComponent(new URL(request.url, 'http://x').pathname));
-        if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+        if (!file.startsWith(folder + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile() ||
+            path.basename(file) === 'mirevox-link.js') {
             response.writeHead(404);
             response.end();
             return;

@@ -61,7 +61,9 @@ for page in pages:
     text = pathlib.Path(page).read_text(encoding="utf-8")
     assert text.count(" data-mirevox=") == modern[page], (page, text)
     for number, line in enumerate(text.splitlines(), 1):
-        left = {a.lower() for a in address.findall(line)} | ({"mailto:"} if "mailto:" in line else set())
+        # The new elements' plain target is the decoy's mailto: URL; any other is a link left.
+        other_mailto = re.search(r'mailto:(?!harvest\.me@spamtrap\.invalid")', line)
+        left = {a.lower() for a in address.findall(line)} | ({"mailto:"} if other_mailto else set())
         assert not left or (page, number) in reported, (page, number, line)
 
 results = json.loads(sarif.read_text(encoding="utf-8"))["runs"][0]["results"]
@@ -108,7 +110,9 @@ cp "$site/eleventy.config.js" eleventy.config.js
 
 # A tool that refuses the page (here: an option it does not know), or one that is not there,
 # fails the build with its words.
-printf '#!/bin/sh\nexec "%s" "$@" --no-such-option\n' "$tool" >../refusing-tool
+# It takes the page first, as a tool that refuses it after reading does: one that ends before
+# the build has handed the page over makes the build fail on the pipe instead (EPIPE), by chance.
+printf '#!/bin/sh\ncat >/dev/null\nexec "%s" "$@" --no-such-option </dev/null\n' "$tool" >../refusing-tool
 chmod +x ../refusing-tool
 while IFS='|' read -r why with want; do
     rm -rf _site
