@@ -22,7 +22,11 @@ printf '<p><a href="mailto:me@mirevox-fixture.net">me</a></p>\n' >site/index.htm
 code=0
 mirevox-link check site || code=$?
 [ "$code" = 1 ]
-mirevox-link rewrite --style=modern site | grep -qx "site/index.html: 1 link rewritten"
+mirevox-link rewrite --style=modern site >rewrite.txt
+grep -q "^site/index.html: 1 link rewritten, <script src=\"mirevox-link.js\" defer></script> added$" \
+    rewrite.txt
 grep -q "data-mirevox" site/index.html
+# The script the modern links need, as the package ships it.
+cmp site/mirevox-link.js /usr/share/mirevox/mirevox-link.js
 cd / && rm -rf "$work"
 echo "the .deb installs, runs and is removed"
