@@ -18,6 +18,13 @@ mirevox_to() {
     shift
     code=0
     $emulator "$tool" "$@" >"$target" 2>"$work/err" || code=$?
+    # Under an emulator, Wine now and then ends a process before it runs, exit 1 and nothing
+    # written. The tool itself never exits 1 in silence (both its reasons print a message), so
+    # such a run says nothing of it and is made once more.
+    if [ -n "$emulator" ] && [ "$code" -eq 1 ] && [ ! -s "$target" ] && [ ! -s "$work/err" ]; then
+        code=0
+        $emulator "$tool" "$@" >"$target" 2>"$work/err" || code=$?
+    fi
 }
 mirevox_closed() {
     code=0
