@@ -9,7 +9,7 @@ packages="cmake ninja-build g++ clang libclang-rt-14-dev clang-format
   googletest libgtest-dev libbenchmark-dev libgumbo-dev nlohmann-json3-dev
   g++-mingw-w64-x86-64 g++-mingw-w64-i686
   wine64 wine fonts-wine fonts-liberation xvfb xauth x11-utils imagemagick xdotool xclip
-  chromium python3 acl attr man-db"
+  chromium python3 acl attr man-db dpkg-dev file"
 # Node.js usually comes with the machine; Debian's own serves where it does not.
 command -v npm >/dev/null 2>&1 || packages="$packages nodejs npm"
 missing=""

@@ -73,7 +73,8 @@ std::intptr_t TemporaryFile::Native() const {
 }
 
 bool TemporaryFile::PutInPlaceOf(const std::string& page) {
-    return state_->ReplaceOver(page.empty() ? std::wstring() : state_->folder + L"\\" + WideOf(page));
+    return state_->ReplaceOver(page.empty() ? std::wstring()
+                                            : state_->folder + L"\\" + WideOf(page));
 }
 
 bool TemporaryFile::State::ReplaceOver(const std::wstring& page) {

@@ -67,8 +67,8 @@ bool PageRenderer::StartBrowser(std::string& reason) {
         return false;
     // Where the system gives Chromium no sandbox (no user namespaces), it does not start with
     // one; the pages are still read, and the user is told.
-    warn_("the browser runs without its sandbox: chromium did not start with it here (" +
-             reason + ")");
+    warn_("the browser runs without its sandbox: chromium did not start with it here (" + reason +
+          ")");
     sandbox_ = false;
     return browser_.Start(program_, user_, sandbox_, profile_.Path(), server_.Origin(),
                           server_.Secret(), Clock::now() + browserStartLimit, reason);

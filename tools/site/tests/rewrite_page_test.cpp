@@ -63,18 +63,19 @@ TEST(RewritePage, ModernKeepsContentWithoutAnAddressAsWrittenAndKeepsAttributes)
         "<img alt=\"Mail me\" src=m.png></a>",
         modern);
     ASSERT_EQ(page.rewritten, 1u);
-    EXPECT_EQ(page.content, "<p>" + BuildModernLinkCode({"me@x.org?subject=Hi", "mailto:f@x.invalid", "",
-                                                         std::nullopt, " title='T' class=k",
-                                                         "Me &amp; <b>you</b><br>"
-                                                         "<img alt=\"Mail me\" src=m.png>"}));
+    EXPECT_EQ(page.content,
+              "<p>" + BuildModernLinkCode({"me@x.org?subject=Hi", "mailto:f@x.invalid", "",
+                                           std::nullopt, " title='T' class=k",
+                                           "Me &amp; <b>you</b><br>"
+                                           "<img alt=\"Mail me\" src=m.png>"}));
     EXPECT_EQ(RewritePage(page.content, modern).rewritten, 0u);
 
     const PageRewrite legacy =
         RewritePage("<meta charset=windows-1252><a href=mailto:ren\xE9@x.org>Ren\xE9</a>", modern);
     ASSERT_EQ(legacy.rewritten, 1u);
     std::string expected;
-    ASSERT_TRUE(Utf8AsWindows1252(BuildModernLinkCode({"ren\xC3\xA9@x.org", "mailto:f@x.invalid", "",
-                                                       std::nullopt, "", "Ren\xC3\xA9"}),
+    ASSERT_TRUE(Utf8AsWindows1252(BuildModernLinkCode({"ren\xC3\xA9@x.org", "mailto:f@x.invalid",
+                                                       "", std::nullopt, "", "Ren\xC3\xA9"}),
                                   expected));
     EXPECT_EQ(legacy.content, "<meta charset=windows-1252>" + expected);
 }
@@ -86,8 +87,8 @@ TEST(RewritePage, ModernHidesContentThatHoldsAnAddress) {
         "<a href='mailto:me@x.org'>Mail me&#64;x.org &amp; FOO&#11111111111</a>", modern);
     ASSERT_EQ(page.rewritten, 1u);
     EXPECT_EQ(page.content,
-              BuildModernLinkCode({"me@x.org", "mailto:f@x.invalid", "Mail me@x.org & FOO\xEF\xBF\xBD",
-                                   std::nullopt, ""}));
+              BuildModernLinkCode({"me@x.org", "mailto:f@x.invalid",
+                                   "Mail me@x.org & FOO\xEF\xBF\xBD", std::nullopt, ""}));
 }
 
 TEST(RewritePage, SecondRunChangesNothing) {
@@ -122,8 +123,8 @@ TEST(RewritePage, AnchorsWhoseCodeChangesThePageTogetherAreLeftOneByOne) {
     const std::string second = "\n<a href=mailto:b@x.org>b</a>";
     const PageRewrite page = RewritePage(head + second + "<frameset></frameset>", Classic());
     EXPECT_EQ(page.rewritten, 1u);
-    EXPECT_EQ(page.content,
-              BuildLinkCode("a@x.org", "mailto:f@x.invalid", "a") + second + "<frameset></frameset>");
+    EXPECT_EQ(page.content, BuildLinkCode("a@x.org", "mailto:f@x.invalid", "a") + second +
+                                "<frameset></frameset>");
     ASSERT_EQ(page.leftAlone.size(), 1u);
     EXPECT_EQ(page.leftAlone[0].line, 2u);
     EXPECT_EQ(page.leftAlone[0].reason, "the link code would change the page around it");
@@ -200,11 +201,12 @@ TEST_P(RewriteTargetTest, EndsAtTheTargetTheBrowserReadsFromTheAnchor) {
         return;
     }
     ASSERT_EQ(page.rewritten, 1u);
-    EXPECT_EQ(page.content,
-              c.style == LinkStyle::Classic
-                  ? BuildLinkCode(c.real, "mailto:f@x.invalid", "write", ItemUnit::Utf8Character)
-                  : BuildModernLinkCode(
-                        {c.real, "mailto:f@x.invalid", {}, std::nullopt, {}, std::string_view("write")}));
+    EXPECT_EQ(
+        page.content,
+        c.style == LinkStyle::Classic
+            ? BuildLinkCode(c.real, "mailto:f@x.invalid", "write", ItemUnit::Utf8Character)
+            : BuildModernLinkCode(
+                  {c.real, "mailto:f@x.invalid", {}, std::nullopt, {}, std::string_view("write")}));
 }
 
 const char* const classicBlank = "a blank in its address, which the classic line cannot rebuild";
