@@ -146,9 +146,7 @@ Command CheckCommand(CheckOptions& options) {
                       "--timeout=SECONDS       with --render: the most each page gets (10)",
                       "seconds", 1, 86400, options.timeout),
          JobsOption(options.jobs), FormatOption(options.report, true), QuietOption(options.report),
-         TextOption("--name", OptionValue::NotEmpty,
-                    "--name=PATH             with -: the page's name in the report (default -)",
-                    options.name)}};
+         NameOption(options.name)}};
 }
 
 } // namespace

@@ -216,9 +216,7 @@ Command RewriteCommand(RewriteSettings& settings) {
          JobsOption(settings.jobs),
          FormatOption(settings.report, false),
          QuietOption(settings.report),
-         TextOption("--name", OptionValue::NotEmpty,
-                    "--name=PATH             with -: the page's name in the report (default -)",
-                    settings.name)}};
+         NameOption(settings.name)}};
 }
 
 } // namespace

@@ -15,6 +15,12 @@ std::string FilterMistake(const std::vector<std::string>& paths) {
                : "";
 }
 
+CommandOption NameOption(std::string& name) {
+    return TextOption("--name", OptionValue::NotEmpty,
+                      "--name=PATH             with -: the page's name in the report (default -)",
+                      name);
+}
+
 bool ReadStandardInput(std::string& bytes, std::string& reason) {
     char buffer[65536];
     bytes.clear();
