@@ -4,6 +4,7 @@
 #include "text/utf8.h"
 
 #include "site/html/body_content.h"
+#include "site/html/element_attributes.h"
 #include "site/html/gumbo_memory.h"
 #include "site/html/page_charset.h"
 #include "site/html/page_tree.h"
@@ -17,12 +18,6 @@ namespace {
 
 std::size_t OffsetOf(std::string_view html, const char* pointer) {
     return static_cast<std::size_t>(pointer - html.data());
-}
-
-SourceRange AttributeSource(std::string_view html, const GumboAttribute& attribute) {
-    const GumboStringPiece& last =
-        attribute.original_value.length > 0 ? attribute.original_value : attribute.original_name;
-    return {OffsetOf(html, attribute.original_name.data), OffsetOf(html, last.data) + last.length};
 }
 
 const GumboVector& Children(const GumboNode* node) {
@@ -167,9 +162,7 @@ Anchor AnchorOf(std::string_view html, const GumboNode* node, AnchorPlace place,
         const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
         covered.push_back(AttributeSource(html, *attribute));
         // gumbo lets the attribute after a dropped repeat begin where the repeat began.
-        const GumboStringPiece& written = attribute->original_name;
-        spansDropped = spansDropped || written.length != std::strlen(attribute->name) ||
-                       strncasecmp(written.data, attribute->name, written.length) != 0;
+        spansDropped = spansDropped || SpansDroppedAttribute(*attribute);
         // An SVG link's target may stand in `xlink:href` too.
         if (strcasecmp(attribute->name, "href") == 0 &&
             (!anchor.href || place == AnchorPlace::Svg)) {
@@ -193,16 +186,6 @@ Anchor AnchorOf(std::string_view html, const GumboNode* node, AnchorPlace place,
         anchor.repair = AnchorRepair::DroppedAttribute;
     ReadContent(node, anchor);
     return anchor;
-}
-
-std::string_view AttributeValue(const GumboElement& element, const char* name) {
-    const GumboAttribute* attribute = gumbo_get_attribute(&element.attributes, name);
-    return attribute ? std::string_view(attribute->value) : std::string_view{};
-}
-
-const Encoding* MetaEncoding(const GumboElement& meta) {
-    return EncodingOfMeta(AttributeValue(meta, "charset"), AttributeValue(meta, "http-equiv"),
-                          AttributeValue(meta, "content"));
 }
 
 // Foreign elements where a `</p>` or `</br>` is read with the element as the current node:
@@ -324,7 +307,7 @@ void Walk(std::string_view html, const GumboNode* document, TreeWalk& walk) {
                     at.anchor = walk.anchors.size() - 1;
             }
             if (Written(node) && element.tag_namespace == GUMBO_NAMESPACE_MATHML &&
-                gumbo_get_attribute(&element.attributes, "href") != nullptr) {
+                AttributeNamed(element, "href") != nullptr) {
                 walk.anchors.push_back(AnchorOf(html, node, AnchorPlace::MathMl, at.laterStart));
                 walk.closedAt.push_back(element.end_pos.offset);
             }
@@ -341,7 +324,7 @@ void Walk(std::string_view html, const GumboNode* document, TreeWalk& walk) {
             if (inHtml && Written(node) && element.tag == GUMBO_TAG_META &&
                 (walk.metaEncoding == nullptr || element.start_pos.offset < walk.metaTag.begin)) {
                 // The tree's order is not the source's: the first met is the first written.
-                if (const Encoding* declared = MetaEncoding(element)) {
+                if (const Encoding* declared = MetaElementEncoding(html, element)) {
                     walk.metaEncoding = declared;
                     walk.metaTag = {element.start_pos.offset,
                                     element.start_pos.offset + element.original_tag.length};
@@ -508,6 +491,28 @@ bool LaysOutInline(GumboTag tag) {
     return std::find(std::begin(inlineTags), std::end(inlineTags), tag) != std::end(inlineTags);
 }
 
+namespace {
+
+// Whether the element is a formatting element the parser rebuilt in front of a table for text
+// written in the table, before `writtenAt`: the table's rules still read what follows there,
+// and keep the blanks before a character in the table (`<p><a><p><table> x`). gumbo 0.10.1
+// marks such an element as rebuilt, not as placed before the table.
+bool RebuiltBeforeTable(const GumboNode* element, std::size_t writtenAt) {
+    if ((static_cast<unsigned>(element->parse_flags) &
+         GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT) == 0 ||
+        element->parent == nullptr || !IsElement(element->parent))
+        return false;
+    const GumboVector& siblings = element->parent->v.element.children;
+    const std::size_t next = element->index_within_parent + 1;
+    if (next >= siblings.length)
+        return false;
+    const auto* table = static_cast<const GumboNode*>(siblings.data[next]);
+    return IsElement(table) && table->v.element.tag == GUMBO_TAG_TABLE &&
+           StartOf(table) < writtenAt;
+}
+
+} // namespace
+
 bool ReadAsBodyContent(const GumboNode* node, std::size_t laterStart) {
     constexpr unsigned placedElsewhere = unsigned{GUMBO_INSERTION_FOSTER_PARENTED} |
                                          unsigned{GUMBO_INSERTION_ADOPTION_AGENCY_MOVED} |
@@ -519,7 +524,8 @@ bool ReadAsBodyContent(const GumboNode* node, std::size_t laterStart) {
     bool inCell = false;
     for (const GumboNode* up = node->parent; up != nullptr && IsElement(up); up = up->parent) {
         const GumboElement& element = up->v.element;
-        if (up->type == GUMBO_NODE_TEMPLATE || element.tag_namespace != GUMBO_NAMESPACE_HTML)
+        if (up->type == GUMBO_NODE_TEMPLATE || element.tag_namespace != GUMBO_NAMESPACE_HTML ||
+            RebuiltBeforeTable(up, StartOf(node)))
             return false;
         switch (element.tag) {
         case GUMBO_TAG_TD:

@@ -1,5 +1,6 @@
 #include "site/html/page_markers.h"
 
+#include "site/html/element_attributes.h"
 #include "site/html/page_tree.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ struct Comment {
 };
 
 const char* AttributeValue(const GumboElement& element, const char* name) {
-    const GumboAttribute* attribute = gumbo_get_attribute(&element.attributes, name);
+    const GumboAttribute* attribute = AttributeNamed(element, name);
     return attribute ? attribute->value : nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "site/html/parsed_page.h"
 
+#include "site/html/element_attributes.h"
 #include "site/html/gumbo_memory.h"
 #include "site/html/mail_link_scan.h"
 
@@ -64,13 +65,6 @@ bool IsMetaAt(std::string_view bytes, std::size_t at) {
            std::string_view(" \t\n\r\f/>").find(bytes[after]) != std::string_view::npos;
 }
 
-std::string_view ValueOf(const std::vector<TagAttribute>& attributes, std::string_view name) {
-    for (const TagAttribute& attribute : attributes)
-        if (Lowercase(attribute.name) == name)
-            return attribute.value; // the tokenizer drops the repeated ones
-    return {};
-}
-
 // Whether no `<meta>` the tree builder may meet can change the encoding sniffed: each
 // `<meta` tag in the bytes, read as the tokenizer reads it, names none or names one that
 // leaves the decision as it is. A tag whose values may hold character references, or bytes
@@ -90,9 +84,7 @@ bool NoMetaChangesEncoding(std::string_view bytes, const SniffedEncoding& sniffe
                 return c == '&' || c == '\0' || static_cast<unsigned char>(c) >= 0x80;
             }))
             return false;
-        const Encoding* declared =
-            EncodingOfMeta(ValueOf(attributes, "charset"), ValueOf(attributes, "http-equiv"),
-                           ValueOf(attributes, "content"));
+        const Encoding* declared = MetaTagEncoding(attributes);
         if (declared != nullptr && DecideEncoding(sniffed, declared).encoding != undeclared)
             return false;
     }

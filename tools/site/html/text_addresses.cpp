@@ -1,6 +1,7 @@
 #include "site/html/text_addresses.h"
 
 #include "site/html/body_content.h"
+#include "site/html/element_attributes.h"
 #include "site/html/page_tree.h"
 
 #include "text/addresses.h"
@@ -191,7 +192,7 @@ std::string TagName(const GumboElement& element) {
 }
 
 bool IsJsonLd(const GumboElement& script) {
-    const GumboAttribute* type = gumbo_get_attribute(&script.attributes, "type");
+    const GumboAttribute* type = AttributeNamed(script, "type");
     return type != nullptr && Lowercase(type->value).find("ld+json") != std::string::npos;
 }
 

@@ -1,5 +1,6 @@
 #include "site/rewrite/link_code_reading.h"
 
+#include "site/html/element_attributes.h"
 #include "site/html/gumbo_memory.h"
 
 #include <gumbo.h>
@@ -46,10 +47,15 @@ LinkCodeReading Read(std::string_view element, const GumboNode* html) {
         (anchor->parse_flags & GUMBO_INSERTION_BY_PARSER) != 0)
         return reading;
     const GumboElement& a = anchor->v.element;
+    if (a.start_pos.offset != 0)
+        return reading;
+    for (unsigned i = 0; i < a.attributes.length; ++i)
+        reading.attributes.push_back(
+            AttributeSource(element, *static_cast<const GumboAttribute*>(a.attributes.data[i])));
     const GumboStringPiece& endTag = a.original_end_tag;
     const std::size_t contentBegin = a.start_pos.offset + a.original_tag.length;
     const auto contentEnd = static_cast<std::size_t>(endTag.data - element.data());
-    if (a.start_pos.offset != 0 || endTag.length < 4 || strncasecmp(endTag.data, "</a", 3) != 0 ||
+    if (endTag.length < 4 || strncasecmp(endTag.data, "</a", 3) != 0 ||
         contentEnd + endTag.length != element.size())
         return reading;
     reading.between = {contentBegin, contentEnd};

@@ -5,6 +5,7 @@
 #include "site/html/html_anchors.h"
 
 #include <string_view>
+#include <vector>
 
 enum class LinkCodeContent {
     Unusual, // not one anchor from the first byte to its own end tag at the last
@@ -15,7 +16,8 @@ enum class LinkCodeContent {
 
 struct LinkCodeReading {
     LinkCodeContent content = LinkCodeContent::Unusual;
-    SourceRange between; // the bytes between the anchor's start tag and its end tag
+    SourceRange between;                 // the bytes between the anchor's start tag and its end tag
+    std::vector<SourceRange> attributes; // the first anchor's, each as written
 };
 
 // `element` as the parser reads it from its first byte in the data state, as it is read where

@@ -325,6 +325,9 @@ struct Candidate {
     const Anchor* anchor;    // null for an address in text
     const TextAddress* text; // null for an anchor
     Replacement replacement; // in the file
+    // For an anchor: its link code as text, and how the parser reads it standing alone.
+    std::string code;
+    LinkCodeReading reading;
 
     SourceRange Before() const { return anchor ? anchor->element : text->written; }
     unsigned Line() const { return anchor ? anchor->line : text->line; }
@@ -396,6 +399,35 @@ bool Fits(std::string_view bytes, const ParsedPage& page, const std::vector<Cand
     return SameTreeOutside(*page.scan.tree, *after.scan.tree, ranges, at);
 }
 
+// Reads the anchor's link code as the parser reads it standing alone, in UTF-8.
+void ReadCode(const ParsedPage& page, Candidate& candidate) {
+    const std::string& replacement = candidate.replacement.text;
+    std::string ignored;
+    if (page.view || page.decoded)
+        DecodeAsUtf8(replacement, *page.decision.encoding, candidate.code, ignored);
+    else
+        candidate.code = replacement;
+    candidate.reading = ReadLinkCode(candidate.code);
+}
+
+// Whether every attribute kept from the anchor is read in the link code as the attribute it
+// was. Written after another one, an attribute is not always: one whose name begins with `=`
+// (which only a tag's first attribute, or one after a quoted value, can have) becomes the value
+// of an attribute before it that had none (`<a a href="mailto:x" =>` keeps `a` and `=`).
+bool KeepsAttributes(const ParsedPage& page, const Candidate& candidate) {
+    const std::vector<SourceRange>& read = candidate.reading.attributes;
+    std::size_t next = 0;
+    for (const AnchorAttribute& kept : candidate.anchor->otherAttributes) {
+        const std::string_view written = Slice(page.Parsed(), kept.source);
+        while (next < read.size() && Slice(candidate.code, read[next]) != written)
+            ++next;
+        if (next == read.size())
+            return false;
+        ++next;
+    }
+    return true;
+}
+
 // Whether the link code provably leaves the page's tree as it was outside it, which spares
 // parsing the page again. The parser reads a page in order, and no attribute of an anchor
 // steers it, so a clean anchor's link code leaves what follows it alone when it ends in the
@@ -412,14 +444,8 @@ bool Fits(std::string_view bytes, const ParsedPage& page, const std::vector<Cand
 bool LeavesTreeAlone(const ParsedPage& page, const Candidate& candidate) {
     if (candidate.anchor == nullptr)
         return candidate.text->quietPlace;
-    const std::string& replacement = candidate.replacement.text;
-    std::string decoded;
-    std::string ignored;
-    if (page.view || page.decoded)
-        DecodeAsUtf8(replacement, *page.decision.encoding, decoded, ignored);
-    const std::string_view code =
-        page.view || page.decoded ? std::string_view(decoded) : std::string_view(replacement);
-    const LinkCodeReading reading = ReadLinkCode(code);
+    const std::string_view code = candidate.code;
+    const LinkCodeReading& reading = candidate.reading;
     if (reading.content == LinkCodeContent::Unusual)
         return false;
     const Anchor& anchor = *candidate.anchor;
@@ -535,7 +561,9 @@ void AddTextCandidates(const ParsedPage& page, const std::vector<TextAddress>& a
         candidates.push_back(
             {nullptr,
              &found,
-             {where.begin, where.end, TextElement(page, found.address, options.style)}});
+             {where.begin, where.end, TextElement(page, found.address, options.style)},
+             {},
+             {}});
     }
 }
 
@@ -722,16 +750,22 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
             continue;
         }
         const SourceRange where = page.InFile(anchor.element);
+        Candidate candidate{&anchor, nullptr, {where.begin, where.end, {}}, {}, {}};
         try {
-            candidates.push_back(
-                {&anchor,
-                 nullptr,
-                 {where.begin, where.end,
-                  options.style == LinkStyle::Classic ? ClassicElement(page, anchor, real, fake)
-                                                      : ModernElement(page, anchor, real, fake)}});
+            candidate.replacement.text = options.style == LinkStyle::Classic
+                                             ? ClassicElement(page, anchor, real, fake)
+                                             : ModernElement(page, anchor, real, fake);
         } catch (const std::invalid_argument& error) {
             result.leftAlone.push_back({anchor.line, error.what()});
+            continue;
         }
+        ReadCode(page, candidate);
+        if (!KeepsAttributes(page, candidate)) {
+            result.leftAlone.push_back(
+                {anchor.line, "an attribute of it would be read otherwise in the link code"});
+            continue;
+        }
+        candidates.push_back(std::move(candidate));
     }
     const std::vector<TextAddress> addresses = AddressesInPage(page.Parsed(), page.scan);
     AddTextCandidates(page, addresses, options, offRegions, candidates, result);

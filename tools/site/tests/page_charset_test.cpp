@@ -154,6 +154,10 @@ TEST(PageCharset, MetaTheTreeBuilderMeetsChangesATentativeEncoding) {
         {Late("<!-- <meta charset=windows-1252> -->"), "UTF-8"},
         {Late("<frameset><meta charset=windows-1252></frameset>"), "UTF-8"},
         {Late("<meta name=viewport content='charset=koi8-r'>"), "UTF-8"},
+        // After a repeated attribute gumbo joins the dropped name to the next one: browsers read
+        // `cha` and `rset` here, no `charset`; and keep the `charset` written after them.
+        {Late("<meta cha cha rset=koi8-r>"), "UTF-8"},
+        {Late("<meta cha cha rset=koi8-r charset=euc-jp>"), "EUC-JP"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Decided(c.input), c.expected) << c.input.substr(c.input.find_first_not_of(' '));

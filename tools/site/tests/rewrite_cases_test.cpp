@@ -46,6 +46,7 @@ TEST_P(RewriteCase, RewrittenOrLeftWithTheReason) {
 }
 
 constexpr const char* changesThePage = "the link code would change the page around it";
+constexpr const char* keptOtherwise = "an attribute of it would be read otherwise in the link code";
 constexpr const char* droppedInSelect =
     "the parser dropped this anchor, which a browser may keep as a link (in <select>)";
 
@@ -68,6 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
              "a repeated attribute"},
         Case{"RepeatedAttributeBeforeAnother", "<a href=mailto:a@x.org href/a>y</a>",
              "a repeated attribute"},
+        // An attribute named from `=` on, after a quoted value: written after one without a
+        // value it would become that one's value.
+        Case{"EqualsNamedAfterOneWithoutValue", "<a a href=\"mailto:a@x.org\"=>y</a>",
+             keptOtherwise},
+        Case{"EqualsNamedAfterOneWithoutValueModern", "<a a href=\"mailto:a@x.org\"=>y</a>",
+             keptOtherwise, 1, LinkStyle::Modern},
+        Case{"EqualsNamedAlone", "<a href=\"mailto:a@x.org\"=>y</a>", nullptr},
         Case{"ClosedByTheNextAnchor", "<a href=http://x.org>a\n<b><a href=mailto:a@x.org>b</a></b>",
              "nested in another anchor", 2},
         // Which `</a>` ends an anchor around a table turns on rules of scope where parsers part

@@ -105,6 +105,9 @@ const Case left[] = {
      "split by markup in the text", 2},
     {"FosterParented", "<table>me@x.org<tr><td>x</td></tr></table>", nullptr,
      "where the parser would move an element"},
+    // In a formatting element rebuilt before the table: the blank before stays in the table.
+    {"InARebuiltElementBeforeATable", "<p><a><p><table> me@x.org", nullptr,
+     "where the parser would move an element"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Hidden, TextCase,
