@@ -3,6 +3,8 @@
 #include "messages.h"
 #include "output.h"
 
+#include "text/terminal_escape.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -34,8 +36,11 @@ std::string MistakeIn(const CommandOption& option, bool hasValue, const std::str
     return {};
 }
 
+// Messages echo what was given on the command line: its controls are escaped, as names are.
+// Backslashes stay, so that a path already printed as every command prints it stays the same.
 void Report(const Command& command, const std::string& message) {
-    Complain(command.word.empty() ? message : command.word + ": " + message);
+    Complain(TerminalEscaped(command.word.empty() ? message : command.word + ": " + message,
+                             Backslash::Kept));
 }
 
 } // namespace

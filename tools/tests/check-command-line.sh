@@ -168,6 +168,21 @@ for command in $commands; do
     esac
 done
 
+# What wrong use echoes of the command line acts on no terminal: its controls are escaped.
+escape="$(printf '\033')"
+for command in $commands; do
+    word="$(word_of "$command")"
+    # shellcheck disable=SC2046
+    run "$command" "--bogus${escape}[2J" $(operands_of "$command")
+    [ "$code" -eq 2 ] &&
+        [ "$(head -n 1 "$work/err")" = "mirevox-link: ${word:+$word: }unknown option --bogus\\x1b[2J" ] ||
+        fail "$command with an escape in an option: exit code $code, stderr [$(head -n 1 "$work/err" | od -c)]"
+done
+run check "--jobs=4${escape}]0;title" "$work/site"
+[ "$code" -eq 2 ] && ! grep -q "$escape" "$work/err" &&
+    grep -q '^mirevox-link: check: --jobs=4\\x1b\]0;title: not a whole number' "$work/err" ||
+    fail "an escape in an option's value: exit code $code, stderr [$(od -c "$work/err" | head)]"
+
 # Empty values: taken where empty means something (a mail header left out, the fallback note),
 # refused (in the table) where the value names something.
 run generate --subject= --cc= --bcc= --body= m@x f t
