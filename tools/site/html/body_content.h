@@ -14,6 +14,11 @@
 // nodes, but not those).
 bool ReadAsBodyContent(const GumboNode* node, std::size_t laterStart);
 
+// Whether the parser moved or copied an element around the node after reading it (the adoption
+// agency, for a formatting element closed out of order): what it then did with the node's
+// neighbours turns on more than the node's own tokens.
+bool RebuiltAround(const GumboNode* node);
+
 // Whether the node is an element whose text the tokenizer reads as text to its end tag: markup in
 // it is characters.
 bool HoldsRawText(const GumboNode* node);

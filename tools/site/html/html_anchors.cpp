@@ -142,7 +142,8 @@ Anchor AnchorOf(std::string_view html, const GumboNode* node, AnchorPlace place,
     Anchor anchor;
     anchor.place = place;
     anchor.line = element.start_pos.line;
-    anchor.readAsBodyContent = place == AnchorPlace::Page && ReadAsBodyContent(node, laterStart);
+    anchor.readAsBodyContent =
+        place == AnchorPlace::Page && ReadAsBodyContent(node, laterStart) && !RebuiltAround(node);
     const std::size_t begin = element.start_pos.offset;
     const std::size_t contentBegin = begin + element.original_tag.length;
     if (element.original_end_tag.length > 0) {
@@ -503,15 +504,25 @@ bool RebuiltBeforeTable(const GumboNode* element, std::size_t writtenAt) {
         element->parent == nullptr || !IsElement(element->parent))
         return false;
     const GumboVector& siblings = element->parent->v.element.children;
-    const std::size_t next = element->index_within_parent + 1;
-    if (next >= siblings.length)
-        return false;
-    const auto* table = static_cast<const GumboNode*>(siblings.data[next]);
-    return IsElement(table) && table->v.element.tag == GUMBO_TAG_TABLE &&
-           StartOf(table) < writtenAt;
+    for (std::size_t i = element->index_within_parent + 1; i < siblings.length; ++i) {
+        const auto* table = static_cast<const GumboNode*>(siblings.data[i]);
+        if (IsElement(table) && table->v.element.tag == GUMBO_TAG_TABLE &&
+            StartOf(table) < writtenAt)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
+
+bool RebuiltAround(const GumboNode* node) {
+    constexpr unsigned rebuilt = unsigned{GUMBO_INSERTION_ADOPTION_AGENCY_MOVED} |
+                                 unsigned{GUMBO_INSERTION_ADOPTION_AGENCY_CLONED};
+    for (const GumboNode* up = node->parent; up != nullptr && IsElement(up); up = up->parent)
+        if ((static_cast<unsigned>(up->parse_flags) & rebuilt) != 0)
+            return true;
+    return false;
+}
 
 bool ReadAsBodyContent(const GumboNode* node, std::size_t laterStart) {
     constexpr unsigned placedElsewhere = unsigned{GUMBO_INSERTION_FOSTER_PARENTED} |

@@ -59,7 +59,8 @@ struct Anchor {
     unsigned line = 0;         // of the start tag, from 1
     // The parser left it where it inserted it (not placed before a table, moved, copied or
     // rebuilt) and read what follows its start tag by the rules of body content: no foreign,
-    // template or select element around it, and no table part but through a cell or caption.
+    // template or select element around it, and no table part but through a cell or caption;
+    // and no element around it was moved or copied after it was read.
     bool readAsBodyContent = false;
     AnchorRepair repair = AnchorRepair::None;
     AnchorPlace place = AnchorPlace::Page;

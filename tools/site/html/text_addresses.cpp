@@ -302,7 +302,7 @@ public:
                 unsigned{GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT} |
                 unsigned{GUMBO_INSERTION_BY_PARSER};
             address.quietPlace =
-                address.where.empty() &&
+                address.where.empty() && !RebuiltAround(node) &&
                 (at.offset > 0 ||
                  (static_cast<unsigned>(node->parent->parse_flags) & rebuilt) == 0);
             address.line = LineAt(address.written.begin);

@@ -23,7 +23,7 @@ struct TextAddress {
     // An element in its place that holds characters alone, or one script holding its text
     // alone, leaves the tree as it was outside it: no formatting element that the parser
     // rebuilds for the text's first character would miss the script (which it does not rebuild
-    // for).
+    // for), and no element around it was moved or copied after it was read.
     bool quietPlace = false;
 };
 

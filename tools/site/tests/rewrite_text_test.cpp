@@ -108,6 +108,11 @@ const Case left[] = {
     // In a formatting element rebuilt before the table: the blank before stays in the table.
     {"InARebuiltElementBeforeATable", "<p><a><p><table> me@x.org", nullptr,
      "where the parser would move an element"},
+    {"InARebuiltElementBeforeALaterTable", "<table><a><table> me@x.org<a>", nullptr,
+     "where the parser would move an element"},
+    // Lists the parser copies the link around once the next `<a>` closes it out of order.
+    {"InElementsCopiedLater", "<a><ul><li><ul><li><ul><li><ul><li>me@x.org<a>", nullptr,
+     "an element in its place would change the page"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Hidden, TextCase,
