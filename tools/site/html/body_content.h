@@ -8,11 +8,16 @@
 // Whether the parser left the node (an element or a text) where it inserted it (not placed before
 // a table, moved, copied or rebuilt) and read what follows its start by the rules of body content:
 // no foreign, template or select element around it, and no table part but through a cell or
-// caption. `laterStart` is where the earliest written of the node's later siblings starts: one
-// before the node's own start means the parser placed the node out of the source's order, as it
-// does with markup in a table that it puts before the table (gumbo 0.10.1 marks moved and copied
-// nodes, but not those).
+// caption. `laterStart` is where the earliest written of the later siblings of the node and of
+// its ancestors starts: one before the node's own start means the parser placed the node, or an
+// element around it, out of the source's order, as it does with markup in a table that it puts
+// before the table, and with the formatting elements it rebuilds there for text written in the
+// table (`<p><a><p><table> x`; gumbo 0.10.1 marks moved and copied nodes, but not those).
 bool ReadAsBodyContent(const GumboNode* node, std::size_t laterStart);
+
+// Where the node stands in the source, for `laterStart`: none for a formatting element the
+// parser rebuilt, which gumbo gives the position of the element it copies.
+std::size_t WrittenStart(const GumboNode* node);
 
 // Whether the parser moved or copied an element around the node after reading it (the adoption
 // agency, for a formatting element closed out of order): what it then did with the node's

@@ -278,7 +278,8 @@ void Walk(std::string_view html, const GumboNode* document, TreeWalk& walk) {
         const GumboNode* node;
         bool inTemplate;
         std::size_t anchor;     // the innermost HTML anchor around it, by index
-        std::size_t laterStart; // where the earliest of its later siblings starts
+        std::size_t laterStart; // where the earliest of its and its ancestors' later siblings
+                                // starts
     };
     constexpr std::size_t none = std::string_view::npos;
     std::vector<Pending> pending{{document, false, none, none}};
@@ -336,11 +337,11 @@ void Walk(std::string_view html, const GumboNode* document, TreeWalk& walk) {
         }
         const bool inTemplate = at.inTemplate || node->type == GUMBO_NODE_TEMPLATE;
         const GumboVector& children = Children(node);
-        std::size_t laterStart = none;
+        std::size_t laterStart = at.laterStart; // what follows the node follows its children
         for (unsigned i = children.length; i-- > 0;) {
             const auto* child = static_cast<const GumboNode*>(children.data[i]);
             pending.push_back({child, inTemplate, at.anchor, laterStart});
-            laterStart = std::min(laterStart, StartOf(child));
+            laterStart = std::min(laterStart, WrittenStart(child));
         }
     }
 }
@@ -492,28 +493,12 @@ bool LaysOutInline(GumboTag tag) {
     return std::find(std::begin(inlineTags), std::end(inlineTags), tag) != std::end(inlineTags);
 }
 
-namespace {
-
-// Whether the element is a formatting element the parser rebuilt in front of a table for text
-// written in the table, before `writtenAt`: the table's rules still read what follows there,
-// and keep the blanks before a character in the table (`<p><a><p><table> x`). gumbo 0.10.1
-// marks such an element as rebuilt, not as placed before the table.
-bool RebuiltBeforeTable(const GumboNode* element, std::size_t writtenAt) {
-    if ((static_cast<unsigned>(element->parse_flags) &
-         GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT) == 0 ||
-        element->parent == nullptr || !IsElement(element->parent))
-        return false;
-    const GumboVector& siblings = element->parent->v.element.children;
-    for (std::size_t i = element->index_within_parent + 1; i < siblings.length; ++i) {
-        const auto* table = static_cast<const GumboNode*>(siblings.data[i]);
-        if (IsElement(table) && table->v.element.tag == GUMBO_TAG_TABLE &&
-            StartOf(table) < writtenAt)
-            return true;
-    }
-    return false;
+std::size_t WrittenStart(const GumboNode* node) {
+    return (static_cast<unsigned>(node->parse_flags) &
+            GUMBO_INSERTION_RECONSTRUCTED_FORMATTING_ELEMENT) != 0
+               ? std::string_view::npos
+               : StartOf(node);
 }
-
-} // namespace
 
 bool RebuiltAround(const GumboNode* node) {
     constexpr unsigned rebuilt = unsigned{GUMBO_INSERTION_ADOPTION_AGENCY_MOVED} |
@@ -535,8 +520,7 @@ bool ReadAsBodyContent(const GumboNode* node, std::size_t laterStart) {
     bool inCell = false;
     for (const GumboNode* up = node->parent; up != nullptr && IsElement(up); up = up->parent) {
         const GumboElement& element = up->v.element;
-        if (up->type == GUMBO_NODE_TEMPLATE || element.tag_namespace != GUMBO_NAMESPACE_HTML ||
-            RebuiltBeforeTable(up, StartOf(node)))
+        if (up->type == GUMBO_NODE_TEMPLATE || element.tag_namespace != GUMBO_NAMESPACE_HTML)
             return false;
         switch (element.tag) {
         case GUMBO_TAG_TD:

@@ -179,10 +179,6 @@ bool IsElement(const GumboNode* node) {
     return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
 }
 
-std::size_t StartOf(const GumboNode* node) {
-    return IsElement(node) ? node->v.element.start_pos.offset : node->v.text.start_pos.offset;
-}
-
 std::string TagName(const GumboElement& element) {
     if (element.tag != GUMBO_TAG_UNKNOWN)
         return gumbo_normalized_tagname(element.tag);
@@ -370,11 +366,11 @@ std::vector<TextAddress> AddressesInPage(std::string_view parsed, const PageScan
             where = PlaceInside(node, at.where);
             children = &node->v.element.children;
         }
-        std::size_t laterStart = std::string_view::npos;
+        std::size_t laterStart = at.laterStart; // what follows the node follows its children
         for (unsigned i = children->length; i-- > 0;) {
             const auto* child = static_cast<const GumboNode*>(children->data[i]);
             pending.push_back({child, where, laterStart});
-            laterStart = std::min(laterStart, StartOf(child));
+            laterStart = std::min(laterStart, WrittenStart(child));
         }
     }
     // A browser with script reads a `<noscript>`'s content as text: the tree holds it blanked.

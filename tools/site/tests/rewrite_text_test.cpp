@@ -110,6 +110,10 @@ const Case left[] = {
      "where the parser would move an element"},
     {"InARebuiltElementBeforeALaterTable", "<table><a><table> me@x.org<a>", nullptr,
      "where the parser would move an element"},
+    {"InAParagraphPutBeforeATable", "<table><p><a><p> me@x.org", nullptr,
+     "where the parser would move an element"},
+    {"InAParagraphInOnePutBeforeATable", "<p><a><p><table><p> me@x.org", nullptr,
+     "where the parser would move an element"},
     // Lists the parser copies the link around once the next `<a>` closes it out of order.
     {"InElementsCopiedLater", "<a><ul><li><ul><li><ul><li><ul><li>me@x.org<a>", nullptr,
      "an element in its place would change the page"},
