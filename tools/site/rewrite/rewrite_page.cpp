@@ -517,6 +517,20 @@ bool InMailLinkContent(const std::vector<Anchor>& anchors, std::size_t offset) {
     });
 }
 
+// Whether the offset is inside the start tag of a mail link that a browser without script reads
+// in a `<noscript>` (where one with script reads text): a tag that reaches past the
+// `</noscript>` (its quotes hold it) takes in what a browser with script reads as the page's
+// markup, and link code there would change that link's target.
+bool InNoscriptLinkTag(const std::vector<Anchor>& anchors, std::size_t offset) {
+    return std::any_of(anchors.begin(), anchors.end(), [&](const Anchor& anchor) {
+        return anchor.place == AnchorPlace::Noscript && IsMailLink(anchor) &&
+               anchor.element.begin < offset && offset < anchor.content.begin;
+    });
+}
+
+constexpr const char* inNoscriptLinkTag =
+    "inside the tag of a <noscript> link, as a browser without script reads it";
+
 // The link code that shows an address in the page's text, in the page's encoding. An address in
 // a windows-1252 page came from its bytes: its characters all have one.
 std::string TextElement(const ParsedPage& page, std::string_view address, LinkStyle style) {
@@ -547,8 +561,9 @@ void AddTextCandidates(const ParsedPage& page, const std::vector<TextAddress>& a
     for (const TextAddress& found : addresses) {
         if (StaysAsWritten(page, options, offRegions, found))
             continue;
-        if (!found.where.empty()) {
-            result.leftVisible.push_back({found.line, found.address, found.where});
+        if (!found.where.empty() || InNoscriptLinkTag(page.scan.anchors, found.written.begin)) {
+            result.leftVisible.push_back(
+                {found.line, found.address, found.where.empty() ? inNoscriptLinkTag : found.where});
             continue;
         }
         // A byte that is not UTF-8 is a character the browser shows otherwise than written.
@@ -722,6 +737,8 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
         const char* reason = PlaceReason(anchor.place);
         if (!reason)
             reason = RepairReason(anchor.repair);
+        if (!reason && InNoscriptLinkTag(page.scan.anchors, anchor.element.begin))
+            reason = inNoscriptLinkTag;
         if (reason) {
             result.leftAlone.push_back({anchor.line, reason});
             continue;
