@@ -288,6 +288,11 @@ int RunRewrite(const std::vector<std::string>& args) {
     };
     stages.descriptorsHeldPerPage = descriptorsPerPreparedPage;
     stages.descriptorsPerWorker = descriptorsWhilePreparing;
+    // Only the pages that change hold files until they are committed (none on a dry run): the
+    // workers go on past a slow page as long as those stay as few as the pieces ahead allow, up
+    // to this much of output held.
+    stages.mostOutputHeld = std::size_t{16} << 20;
+    stages.holding = [&writes] { return writes.Prepared(); };
     const bool ok =
         ForEachPage(paths, LinkReach::InsideGivenPaths, static_cast<unsigned>(settings.jobs),
                     stages, *report, totals, !settings.report.quiet);
