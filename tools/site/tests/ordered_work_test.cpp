@@ -140,6 +140,18 @@ TEST(OrderedWork, WorkersFillTheNextRunWhileARunIsSettled) {
     EXPECT_TRUE(RunsCoverInOrder(runs, count, most));
 }
 
+namespace {
+
+// A piece that takes long: until the pieces from 1 to `last` are finished, a second at most.
+void WaitUntilFinished(const std::vector<std::atomic<bool>>& finished, std::size_t last) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (std::size_t k = 1; k <= last; ++k)
+        while (!finished[k] && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+} // namespace
+
 // Where pieces hold only their output, a piece that takes long holds the others back no more
 // than that output allows: they go on far past the pieces ahead otherwise kept, and stop where
 // their output fills what may be held.
@@ -156,11 +168,7 @@ TEST(OrderedWork, PiecesThatHoldOnlyOutputGoOnPastASlowOneWithinTheOutputHeld) {
                     {[&](std::size_t i) {
                          ++begun;
                          if (i == 0) {
-                             const auto deadline =
-                                 std::chrono::steady_clock::now() + std::chrono::seconds(1);
-                             for (std::size_t k = 1; k <= waitFor; ++k)
-                                 while (!finished[k] && std::chrono::steady_clock::now() < deadline)
-                                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                             WaitUntilFinished(finished, waitFor);
                              begunWhileSlow = begun;
                          }
                          WriteOut(std::string(line - 1, 'x') + "\n");
@@ -203,11 +211,7 @@ TEST(OrderedWork, PiecesThatHoldMoreGoOnPastASlowOneOnlyWhileFewHold) {
                     {[&](std::size_t i) {
                          ++begun;
                          if (i == 0) {
-                             const auto deadline =
-                                 std::chrono::steady_clock::now() + std::chrono::seconds(1);
-                             for (std::size_t k = 1; k <= waitFor; ++k)
-                                 while (!finished[k] && std::chrono::steady_clock::now() < deadline)
-                                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                             WaitUntilFinished(finished, waitFor);
                              begunWhileSlow = begun;
                          }
                          if (holds(i)) {
