@@ -75,7 +75,9 @@ bool ForEachPage(const std::vector<std::string>& paths, LinkReach reach, unsigne
                                     progress.Done(i + 1);
                                     return fine;
                                 },
-                                fit.mostSettledAtOnce, stages.mostOutputHeld};
+                                fit.mostSettledAtOnce,
+                                stages.mostOutputHeld,
+                                stages.holding};
     ok = WorkInOrder(list.files.size(), fit.workers, ordered) && ok;
     progress.Finish();
     return ok;

@@ -27,9 +27,10 @@ struct PageStages {
     // where the process may not open that many at once (DescriptorsToSpare).
     std::size_t descriptorsHeldPerPage = 0;
     std::size_t descriptorsPerWorker = 1;
-    // As OrderedStages' mostOutputHeld: not 0 where a page's work holds nothing but what it
-    // prints once done.
+    // As OrderedStages' mostOutputHeld and holding: not 0 where a page's work holds nothing but
+    // what it prints once done, or (with `holding`) where only some pages hold more.
     std::size_t mostOutputHeld = 0;
+    std::function<std::size_t()> holding{};
 };
 
 // The workers and the run length (`mostSettledAtOnce`) that, from those asked for, keep the

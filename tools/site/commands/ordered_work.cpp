@@ -73,7 +73,8 @@ std::size_t PiecesAhead(std::size_t run, unsigned workers) {
 class Pool {
 public:
     Pool(std::size_t count, unsigned workers, const OrderedStages& stages)
-        : pieces_(count), stages_(stages), ahead_(PiecesAhead(LongestRun(stages), workers)) {
+        : pieces_(count), stages_(stages), ahead_(PiecesAhead(LongestRun(stages), workers)),
+          mostHeld_(MostPiecesHeld(workers, LongestRun(stages))) {
         for (unsigned i = 0; i < workers; ++i)
             threads_.emplace_back([this] { Serve(); });
     }
@@ -121,10 +122,12 @@ private:
                 if (stopped_ || next_ == pieces_.size())
                     return;
                 i = next_++;
+                ++working_;
             }
             Piece piece = WorkOn(stages_, i);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
+                --working_;
                 outputHeld_ += piece.output.Size();
                 pieces_[i] = std::move(piece);
             }
@@ -133,18 +136,24 @@ private:
     }
 
     // Whether a worker may begin the next piece: within the pieces ahead, or, where pieces hold
-    // only their output, within the output that may be held.
+    // only their output, within the output that may be held (and, where some hold more, while
+    // those and the pieces being worked on stay below the most held within the pieces ahead).
     bool MayGoOn() const {
-        return next_ < taken_ + ahead_ ||
-               (stages_.mostOutputHeld > 0 && outputHeld_ < stages_.mostOutputHeld);
+        if (next_ < taken_ + ahead_)
+            return true;
+        if (stages_.mostOutputHeld == 0 || outputHeld_ >= stages_.mostOutputHeld)
+            return false;
+        return !stages_.holding || stages_.holding() + working_ < mostHeld_;
     }
 
     std::vector<Piece> pieces_;
     const OrderedStages& stages_;
     const std::size_t ahead_;
+    const std::size_t mostHeld_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t next_ = 0, taken_ = 0;
+    std::size_t working_ = 0;    // pieces begun and not finished
     std::size_t outputHeld_ = 0; // by the pieces finished and not yet taken
     bool stopped_ = false;
     std::vector<std::thread> threads_;

@@ -23,6 +23,11 @@ struct OrderedStages {
     // the workers may run further ahead of the printing than MostPiecesHeld while one piece
     // takes long: as long as the output the finished pieces hold stays within these bytes.
     std::size_t mostOutputHeld = 0;
+    // Where some pieces hold more than their output until they are settled (a prepared page's
+    // files): how many of those finished and not yet settled hold it now. With mostOutputHeld,
+    // the workers then go further ahead only while these, with one for each piece being worked
+    // on, stay below MostPiecesHeld: no more is held at once than without going further.
+    std::function<std::size_t()> holding{};
 };
 
 // The most pieces WorkInOrder has begun and not yet released at any one time, with these

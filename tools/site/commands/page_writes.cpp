@@ -4,6 +4,8 @@
 
 void PageWrites::Add(std::size_t page, PageWrite write) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (write.prepared)
+        ++prepared_;
     writes_.emplace(page, std::move(write));
 }
 
@@ -21,6 +23,7 @@ void PageWrites::Commit(std::size_t first, std::size_t end) {
     for (PageWrite* write : prepared)
         pages.push_back(std::move(write->prepared));
     const std::vector<std::string> reasons = CommitPages(std::move(pages));
+    prepared_ -= prepared.size(); // their files closed
     for (std::size_t k = 0; k < prepared.size(); ++k)
         prepared[k]->whyNot = reasons[k];
 }

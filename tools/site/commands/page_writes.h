@@ -5,6 +5,7 @@
 
 #include "site/files/site_files.h"
 
+#include <atomic>
 #include <cstddef>
 #include <map>
 #include <mutex>
@@ -37,8 +38,11 @@ public:
     void Commit(std::size_t first, std::size_t end);
     // On that thread: the write of `page`, gone from here; none when the page has nothing to write.
     std::optional<PageWrite> Take(std::size_t page);
+    // From any thread: how many pages are prepared and not yet committed, each holding its files.
+    std::size_t Prepared() const { return prepared_; }
 
 private:
     std::mutex mutex_;
     std::map<std::size_t, PageWrite> writes_;
+    std::atomic<std::size_t> prepared_{0};
 };

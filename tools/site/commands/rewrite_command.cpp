@@ -60,15 +60,19 @@ PageRewrite RewriteBytes(const std::string& shown, const std::string& bytes,
     RewriteOptions options = settings.page;
     if (options.style == LinkStyle::Modern)
         options.scriptUrl = settings.scripts.UrlFor(shown);
-    PageRewrite page = RewritePage(bytes, options);
+    std::shared_ptr<ParsedPage> read;
+    PageRewrite page = RewritePage(bytes, options, &read);
     if (!page.unreadable.empty()) {
         page.rewritten = 0;
         page.hidden = 0;
         page.addedTag.clear();
     }
-    ReportVisibleAddresses(page.rewritten + page.hidden > 0 ? std::string_view(page.content)
-                                                            : std::string_view(bytes),
-                           options, page);
+    // The page unchanged is the page the rewrite read: its reading serves the report.
+    const bool changed = page.rewritten + page.hidden > 0;
+    if (changed)
+        read.reset();
+    ReportVisibleAddresses(changed ? std::string_view(page.content) : std::string_view(bytes),
+                           options, page, std::move(read));
     if (!page.unreadable.empty())
         report.Note(NoteAbout(shown, NoteKind::LeftAlone, NoteSubject::Page, page.unreadableLine,
                               page.unreadable));
@@ -284,6 +288,11 @@ int RunRewrite(const std::vector<std::string>& args) {
     };
     stages.descriptorsHeldPerPage = descriptorsPerPreparedPage;
     stages.descriptorsPerWorker = descriptorsWhilePreparing;
+    // Only the pages that change hold files until they are committed (none on a dry run): the
+    // workers go on past a slow page as long as those stay as few as the pieces ahead allow, up
+    // to this much of output held.
+    stages.mostOutputHeld = std::size_t{16} << 20;
+    stages.holding = [&writes] { return writes.Prepared(); };
     const bool ok =
         ForEachPage(paths, LinkReach::InsideGivenPaths, static_cast<unsigned>(settings.jobs),
                     stages, *report, totals, !settings.report.quiet);

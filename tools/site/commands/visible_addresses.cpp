@@ -44,14 +44,16 @@ bool SameAddress(const std::string& a, const std::string& b) {
 } // namespace
 
 void ReportVisibleAddresses(std::string_view after, const RewriteOptions& options,
-                            PageRewrite& page) {
+                            PageRewrite& page, std::shared_ptr<ParsedPage> read) {
     // What check reads: nothing where no technique can find anything, the page's bytes alone
     // where the parser would take too long over it.
     if (!MayHoldFindings(after))
         return;
     PageText text;
     std::string reason;
-    if (!PageTextAsUtf8(after, text, reason))
+    if (read)
+        text = PageTextOf(std::move(read));
+    else if (!PageTextAsUtf8(after, text, reason))
         return; // check reads nothing of it either, and says so
     StaticReading reading = ReadAsCheckDoes(text);
     const KeptLines& kept = reading.kept;

@@ -8,7 +8,8 @@
 // and a second rewrite changes nothing. On every page, the result equals the one reached with all
 // trees built (no byte scan deciding that a tree cannot matter).
 // And check's shortcuts: the text it reads without a tree is the text read with one, and where
-// its scan clears the document's text, the DOM-text finder finds nothing there.
+// its scan clears the document's text, the DOM-text finder finds nothing there. And the scan for
+// a spelling of "mailto:", which looks at several bytes at once, answers as a look at each offset.
 #include "site/find/address_finders.h"
 #include "site/html/gumbo_memory.h"
 #include "site/html/html_anchors.h"
@@ -314,6 +315,13 @@ void CheckReadingShortcuts(std::string_view page) {
     }
 }
 
+void CheckMailtoScan(std::string_view page) {
+    bool spelled = false;
+    for (std::size_t at = 0; at < page.size() && !spelled; ++at)
+        spelled = SpellsMailtoAt(page.substr(at));
+    Require(MayHoldMailto(page) == spelled, "the mailto: scan differs from a look at each offset");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -325,6 +333,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (options.style == LinkStyle::Modern && (data[0] & 2) != 0)
         options.scriptUrl = std::string(scriptUrl);
     const std::string_view page(reinterpret_cast<const char*>(data) + 1, size - 1);
+    CheckMailtoScan(page);
     if (page.find("decoy.fuzz") != std::string_view::npos ||
         page.find("data-mirevox-text") != std::string_view::npos ||
         page.find("text = new Array(") != std::string_view::npos ||

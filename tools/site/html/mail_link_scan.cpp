@@ -1,13 +1,16 @@
 #include "site/html/mail_link_scan.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 
 namespace {
 
+// ASCII's letters alone, as HTML and URLs compare them (and with no call for each byte).
 char Lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -58,6 +61,32 @@ bool IsDroppedFromUrls(char32_t c) {
     return c == '\t' || c == '\n' || c == '\r';
 }
 
+// A spelling of "mailto:" starts at a reference or at an `m` of either case: the bytes that can
+// start one. Eight bytes are looked at together and only where one of them may start a spelling
+// are they looked at one by one, since most pages' bytes are neither.
+bool MayStartMailto(char c) {
+    return c == '&' || c == 'm' || c == 'M';
+}
+
+constexpr std::uint64_t EachByte(unsigned char c) {
+    return 0x0101010101010101ULL * c;
+}
+
+// Not 0 when some byte of `word` is 0.
+constexpr std::uint64_t ZeroByte(std::uint64_t word) {
+    return (word - EachByte(0x01)) & ~word & EachByte(0x80);
+}
+
+bool EightMayStartMailto(const char* bytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    // A byte ORed with 0x20 is `m` only for `m` and `M`.
+    return (ZeroByte(word ^ EachByte('&')) | ZeroByte((word | EachByte(0x20)) ^ EachByte('m'))) !=
+           0;
+}
+
+} // namespace
+
 bool SpellsMailtoAt(std::string_view text) {
     constexpr std::string_view scheme = "mailto:";
     std::size_t matched = 0;
@@ -74,11 +103,15 @@ bool SpellsMailtoAt(std::string_view text) {
     return matched == scheme.size();
 }
 
-} // namespace
-
 bool MayHoldMailto(std::string_view page) {
-    for (std::size_t at = 0; at < page.size(); ++at)
-        if ((page[at] == '&' || Lower(page[at]) == 'm') && SpellsMailtoAt(page.substr(at)))
+    std::size_t at = 0;
+    for (; at + 8 <= page.size(); at += 8)
+        if (EightMayStartMailto(page.data() + at))
+            for (std::size_t i = at; i < at + 8; ++i)
+                if (MayStartMailto(page[i]) && SpellsMailtoAt(page.substr(i)))
+                    return true;
+    for (; at < page.size(); ++at)
+        if (MayStartMailto(page[at]) && SpellsMailtoAt(page.substr(at)))
             return true;
     return false;
 }

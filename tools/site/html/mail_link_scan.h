@@ -13,6 +13,10 @@
 // way) anywhere between them, since URL parsing drops those.
 bool MayHoldMailto(std::string_view page);
 
+// Whether the bytes at the start of `text` spell "mailto:" as MayHoldMailto reads it: the
+// answer it gives is whether this holds at some offset of the page.
+bool SpellsMailtoAt(std::string_view text);
+
 // Whether a start tag `<NAME` (`name` in lower case) may stand in the page: tag names are
 // never written with references, only in any letter case.
 bool MayHoldTag(std::string_view page, std::string_view name);

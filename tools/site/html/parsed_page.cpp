@@ -125,9 +125,18 @@ bool PageTextAsUtf8(std::string_view bytes, PageText& text, std::string& reason)
     }
     if (!reason.empty())
         return false;
+    PageText read = PageTextOf(std::move(page));
+    text.owner = std::move(read.owner);
+    text.text = read.text;
+    text.tree = std::move(read.tree);
+    return true;
+}
+
+PageText PageTextOf(std::shared_ptr<ParsedPage> page) {
+    PageText text;
     text.text = page->Parsed();
     text.tree = std::move(page->scan.tree);
     page->scan = {}; // the anchors are not needed
     text.owner = std::move(page);
-    return true;
+    return text;
 }

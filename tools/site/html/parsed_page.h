@@ -96,3 +96,7 @@ struct PageText {
 // False with the reason when this system cannot decode the page. What `text` holds stays valid
 // while `bytes` is.
 bool PageTextAsUtf8(std::string_view bytes, PageText& text, std::string& reason);
+
+// The same text of a page that ParsePage read without a reason against it, with its tree: what
+// PageTextAsUtf8 gives for those bytes, without reading them again. The page's anchors are let go.
+PageText PageTextOf(std::shared_ptr<ParsedPage> page);

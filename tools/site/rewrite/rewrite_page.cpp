@@ -677,13 +677,17 @@ std::string DecoyTarget(std::string_view decoy) {
     return LinkScheme(decoy) == "mailto" ? std::string(decoy) : "mailto:" + std::string(decoy);
 }
 
-PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options, bool shortcuts) {
+PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options, bool shortcuts,
+                          std::shared_ptr<ParsedPage>* read) {
     PageRewrite result;
     const std::string fake = DecoyTarget(options.fakeAddress);
     if (shortcuts && NeedsNoTree(bytes))
         return result;
-    ParsedPage page;
+    const auto reading = std::make_shared<ParsedPage>();
+    ParsedPage& page = *reading;
     result.unreadable = ParsePage(bytes, page);
+    if (read && result.unreadable.empty())
+        *read = reading;
     if (!page.bound.reason.empty()) {
         // Pages that cannot hold a mail link need no reading, with or without the shortcuts.
         if (NeedsNoTree(bytes))
@@ -862,10 +866,11 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
 
 } // namespace
 
-PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options) {
-    return RewritePageAs(bytes, options, true);
+PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options,
+                        std::shared_ptr<ParsedPage>* read) {
+    return RewritePageAs(bytes, options, true, read);
 }
 
 PageRewrite RewritePageWithAllTrees(std::string_view bytes, const RewriteOptions& options) {
-    return RewritePageAs(bytes, options, false);
+    return RewritePageAs(bytes, options, false, nullptr);
 }

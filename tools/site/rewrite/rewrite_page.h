@@ -13,6 +13,7 @@
 #include <vector>
 
 class PageTree;
+struct ParsedPage;
 
 enum class LinkStyle { Classic, Modern };
 
@@ -55,7 +56,11 @@ struct PageRewrite {
     unsigned unreadableLine = 0; // where in the page the reason stands; 0: nowhere in particular
 };
 
-PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options);
+// `read`, when given, gets the page as this read it where ParsePage read it whole without a reason
+// against it (null where it read no tree): what a reader of the same bytes may take in place of
+// reading them again.
+PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options,
+                        std::shared_ptr<ParsedPage>* read = nullptr);
 
 // Whether the page's result is the empty one, told from its bytes alone, with neither a tree nor
 // an encoding decision: no mail link can stand in it in any encoding a browser may read it in.

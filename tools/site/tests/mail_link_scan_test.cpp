@@ -33,6 +33,53 @@ TEST(MailLinkScan, FindsMailtoAsUrlParsingReadsIt) {
         EXPECT_EQ(MayHoldMailto(page), mayHold) << page;
 }
 
+// The scan looks at several bytes at once: every spelling, and every near miss, is still read
+// where it stands, at each offset from the page's first byte to its last.
+TEST(MailLinkScan, ReadsEverySpellingAtEveryOffset) {
+    const struct {
+        const char* spelling;
+        bool mayHold;
+    } cases[] = {
+        {"mailto:", true},
+        {"MAILTO:", true},
+        {"mAiLtO:", true},
+        {"mail&#116;o:", true},
+        {"mail&#x74;o:", true},
+        {"mail&#116o:", true}, // the digits end at the `o`
+        {"mailto&colon;", true},
+        {"mailto&#58;", true},
+        {"mailto&#x3A", true}, // at the page's end, without its semicolon
+        {"&#x6D;ailto:", true},
+        {"&#0000109;ailto:", true},
+        {"&#109;&#97;&#105;&#108;&#116;&#111;&#58;", true},
+        {"mai\tlto:", true},
+        {"m\na\ri\tl&#9;t&Tab;o&NewLine;:", true},
+        {"&mailto:", true}, // a `&` that spells nothing, then the scheme
+        {"mmailto:", true},
+        {"mai lto:", false},
+        {"mailto", false}, // the page ends before the colon
+        {"mailt", false},
+        {"m", false},
+        {"mailto;", false},
+        {"mail&#1160;:", false},
+        {"mail&#x74a;o:", false},
+        {"mai&shy;lto:", false},
+        {"&colon;", false},
+        {"\355ailto:", false}, // 0xED, 0xCD, 0x8D: bytes a bit away from `m` or `M`
+        {"\315ailto:", false},
+        {"-ailto:", false},
+        {"\railto:", false},
+        {"\215ailto:", false},
+    };
+    for (const auto& [spelling, mayHold] : cases)
+        for (const char filler : {'x', '\xED', 'l', 'n'})
+            for (std::size_t before = 0; before <= 17; ++before)
+                for (const char* after : {"", " x", "&m;&M;&m;"}) {
+                    const std::string page = std::string(before, filler) + spelling + after;
+                    EXPECT_EQ(MayHoldMailto(page), mayHold) << before << " before " << page;
+                }
+}
+
 TEST(MailLinkScan, FindsStartTagsInAnyCase) {
     EXPECT_TRUE(MayHoldTag("<p><META charset=utf-8>", "meta"));
     EXPECT_TRUE(MayHoldTag("<NoScript>", "noscript"));

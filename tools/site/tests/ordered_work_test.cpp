@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -138,6 +140,18 @@ TEST(OrderedWork, WorkersFillTheNextRunWhileARunIsSettled) {
     EXPECT_TRUE(RunsCoverInOrder(runs, count, most));
 }
 
+namespace {
+
+// A piece that takes long: until the pieces from 1 to `last` are finished, a second at most.
+void WaitUntilFinished(const std::vector<std::atomic<bool>>& finished, std::size_t last) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (std::size_t k = 1; k <= last; ++k)
+        while (!finished[k] && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+} // namespace
+
 // Where pieces hold only their output, a piece that takes long holds the others back no more
 // than that output allows: they go on far past the pieces ahead otherwise kept, and stop where
 // their output fills what may be held.
@@ -154,11 +168,7 @@ TEST(OrderedWork, PiecesThatHoldOnlyOutputGoOnPastASlowOneWithinTheOutputHeld) {
                     {[&](std::size_t i) {
                          ++begun;
                          if (i == 0) {
-                             const auto deadline =
-                                 std::chrono::steady_clock::now() + std::chrono::seconds(1);
-                             for (std::size_t k = 1; k <= waitFor; ++k)
-                                 while (!finished[k] && std::chrono::steady_clock::now() < deadline)
-                                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                             WaitUntilFinished(finished, waitFor);
                              begunWhileSlow = begun;
                          }
                          WriteOut(std::string(line - 1, 'x') + "\n");
@@ -182,6 +192,50 @@ TEST(OrderedWork, PiecesThatHoldOnlyOutputGoOnPastASlowOneWithinTheOutputHeld) {
     EXPECT_LE(stopped, 20 + workers + 1);
     // Without that, the pieces ahead stay as many as ever.
     EXPECT_LE(run(0, count - 1), held);
+}
+
+// Where only some pieces hold more than their output until they are settled, the others go on
+// past a slow piece while few hold; where every piece holds, no more are held at once than
+// within the pieces ahead.
+TEST(OrderedWork, PiecesThatHoldMoreGoOnPastASlowOneOnlyWhileFewHold) {
+    constexpr std::size_t count = 400;
+    constexpr unsigned workers = 2;
+    const std::size_t most = MostPiecesHeld(workers, 1);
+    const auto run = [&](auto holds, std::size_t waitFor, std::size_t& mostHeld) {
+        std::vector<std::atomic<bool>> finished(count);
+        std::atomic<std::size_t> begun{0}, held{0};
+        std::size_t begunWhileSlow = 0;
+        mostHeld = 0;
+        std::mutex mostMutex;
+        WorkInOrder(count, workers,
+                    {[&](std::size_t i) {
+                         ++begun;
+                         if (i == 0) {
+                             WaitUntilFinished(finished, waitFor);
+                             begunWhileSlow = begun;
+                         }
+                         if (holds(i)) {
+                             const std::size_t now = ++held;
+                             std::lock_guard<std::mutex> lock(mostMutex);
+                             mostHeld = std::max(mostHeld, now);
+                         }
+                         return finished[i] = true;
+                     },
+                     [&](std::size_t first, std::size_t end) {
+                         for (std::size_t i = first; i < end; ++i)
+                             held -= holds(i) ? 1 : 0;
+                     },
+                     {},
+                     1,
+                     std::size_t{1} << 20,
+                     [&] { return held.load(); }});
+        return begunWhileSlow;
+    };
+    std::size_t mostHeld = 0;
+    EXPECT_GT(run([](std::size_t i) { return i % 100 == 1; }, 300, mostHeld), 300u);
+    EXPECT_LE(mostHeld, most);
+    EXPECT_LE(run([](std::size_t) { return true; }, count - 1, mostHeld), most);
+    EXPECT_LE(mostHeld, most);
 }
 
 TEST(OrderedWork, AnExceptionComesOutAfterThePiecesBeforeItAreSettledAndReleased) {

@@ -154,6 +154,36 @@ TEST(PageTextAsUtf8, TextAndTheTreeThatDecidedIt) {
     }
 }
 
+// What the rewrite read of a page serves a reader of the same bytes: the text PageTextAsUtf8
+// reads, with the tree of that text; nothing where a byte scan told it no tree was needed.
+TEST(RewritePage, HandsOverThePageAsItReadIt) {
+    const struct {
+        std::string page;
+        bool read;
+    } cases[] = {
+        {"<p>Caf\xC3\xA9, nothing to hide", false},
+        {"<p>Caf\xC3\xA9 &#64; a@b, no address", true},
+        {"<meta charset=windows-1252><p>Caf\xE9 a@b", true},
+        {Filler(1100) + "<meta charset=windows-1252><p>Caf\xE9 a@b", true},
+        {"\xEF\xBB\xBF<p>Caf\xC3\xA9 a@b", true},
+    };
+    for (const auto& c : cases) {
+        std::shared_ptr<ParsedPage> read;
+        const PageRewrite rewrite = RewritePage(c.page, {}, &read);
+        EXPECT_EQ(rewrite.rewritten + rewrite.hidden, 0u) << c.page;
+        ASSERT_EQ(read != nullptr, c.read) << c.page;
+        if (!read)
+            continue;
+        PageText expected;
+        std::string reason;
+        ASSERT_TRUE(PageTextAsUtf8(c.page, expected, reason)) << reason;
+        const PageText text = PageTextOf(std::move(read));
+        EXPECT_EQ(text.text, expected.text) << c.page;
+        ASSERT_NE(text.tree, nullptr);
+        EXPECT_EQ(text.tree->Text(), expected.text);
+    }
+}
+
 // A page whose rewrite would make a browser decide its encoding otherwise is left whole.
 TEST(RewriteEncoding, PageWhoseDecisionWouldChangeIsLeftWhole) {
     const struct {

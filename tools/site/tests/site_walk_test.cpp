@@ -246,6 +246,50 @@ TEST(WalkPlatform, OrdersPathsPartByPart) {
             << order.path << " < " << order.other;
 }
 
+#ifndef _WIN32
+// The walk's order is std::filesystem's, reached without building paths: every pair of these
+// compares as std::filesystem::path compares them, both ways.
+TEST(WalkPlatform, OrdersPathsAsTheFileSystemLibraryDoes) {
+    const char* const paths[] = {
+        "",
+        "/",
+        "//",
+        "a",
+        "a/",
+        "a//",
+        "a/b",
+        "a//b",
+        "a/b/",
+        "a-b",
+        "a.b",
+        "ab",
+        "a\\b",
+        "/a",
+        "//a",
+        "/a/b",
+        "/a/",
+        "b",
+        "B",
+        "./a",
+        "a/./b",
+        "../a",
+        "a/b/c",
+        "a/bc",
+        "a/b-c",
+        "a/b/c/d",
+        "\xC3\xA9",
+        "e",
+        "site/x/a.html",
+        "site/x-y/a.html",
+        "site/x.html",
+        "site//x/a.html",
+    };
+    for (const char* a : paths)
+        for (const char* b : paths)
+            EXPECT_EQ(PathLess(a, b), fs::path(a) < fs::path(b)) << a << " < " << b;
+}
+#endif
+
 TEST(WalkPlatform, TakesAPathAsInsideARootAsThePlatformComparesNames) {
     for (const Compared& inside : within)
         EXPECT_EQ(PathWithin(inside.path, inside.other), inside.expected)
