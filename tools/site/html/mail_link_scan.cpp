@@ -227,18 +227,29 @@ std::string TagNameAt(std::string_view page, std::size_t at, std::size_t& end) {
 // that cannot is also the DOM text's character before it, or a line break comes between), and
 // the domain needs a dot after its first label, looked for past inline tags and comments.
 // Markup and references that are not looked past make it "maybe".
+// Read on a page's own bytes, a byte that is not ASCII may be the first of two whose second looks
+// like ASCII (Shift_JIS, Big5, GBK): the two are one character, which may stand in an address.
+// A `%` may be the start of an escape in an attribute value, which percent-decoding turns into
+// any character.
 bool AddressMayStandAt(std::string_view page, std::size_t at, std::size_t after) {
-    if (at == 0 || std::string_view(" \t\n\r\f(),/:<=?@[\\]^`{|}#%").find(page[at - 1]) !=
-                       std::string_view::npos)
+    if (at == 0 || (std::string_view(" \t\n\r\f(),/:<=?@[\\]^`{|}#%").find(page[at - 1]) !=
+                        std::string_view::npos &&
+                    (at < 2 || static_cast<unsigned char>(page[at - 2]) < 0x80)))
         return false;
     for (std::size_t i = after; i < page.size();) {
         const auto c = static_cast<unsigned char>(page[i]);
-        if (std::isalnum(c) || c == '-' || c >= 0x80) {
+        if (c >= 0x80) {
+            if (i + 1 < page.size() && page[i + 1] == '.')
+                return true;
+            i += 2; // with the byte that may be its second
+            continue;
+        }
+        if (std::isalnum(c) || c == '-') {
             ++i;
             continue;
         }
         if (c != '<')
-            return c == '.' || c == '&' || c == '\0';
+            return c == '.' || c == '&' || c == '\0' || c == '%';
         if (StartsWith(page.substr(i), "<!--")) {
             i = CommentEnd(page, i + 4);
             continue; // npos: the text ends in the comment
@@ -406,6 +417,26 @@ bool MayHoldTextAt(std::string_view page) {
         if (!code && HoldsAt(page.substr(at, end == std::string_view::npos ? end : end - at)))
             return true;
         at = end;
+    }
+    return false;
+}
+
+bool MayShowAddress(std::string_view page) {
+    for (std::size_t at = page.find_first_of("@&%"); at != std::string_view::npos;
+         at = page.find_first_of("@&%", at + 1)) {
+        std::size_t length = 0;
+        if (page[at] == '@') {
+            length = 1;
+        } else if (page[at] == '%') {
+            length = StartsWith(page.substr(at), "%40") ? 3 : 0;
+        } else {
+            std::size_t spelled = 0;
+            if (Next(page.substr(at), spelled) == '%' || StartsWith(page.substr(at), "&percnt"))
+                return true; // a reference to a `%`: an escape percent-decoding reads
+            length = ReferenceToAtAt(page, at);
+        }
+        if (length > 0 && AddressMayStandAt(page, at, at + length))
+            return true;
     }
     return false;
 }

@@ -42,3 +42,9 @@ std::size_t TagEnd(std::string_view page, std::size_t at,
 // foreign elements read <script> and <style> as markup, and a <select> ignores the tags that
 // begin raw text elsewhere. Read on the text the parser reads.
 bool MayHoldTextAt(std::string_view page);
+
+// Whether an address may stand anywhere in the page's bytes, in any encoding but UTF-16 and
+// ISO-2022-JP's escapes: in its text, its attribute values (percent-decoded too), comments and
+// scripts, and across the inline tags that split it. Around each `@`, written as itself, as a
+// character reference or as `%40`, as MayHoldTextAt looks; a reference to `%` counts as one.
+bool MayShowAddress(std::string_view page);

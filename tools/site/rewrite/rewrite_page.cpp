@@ -600,7 +600,7 @@ bool NeedsNoTree(std::string_view file) {
     if (!AsciiCompatible(sniffed.encoding)) // UTF-16, by its byte-order mark
         return false;
     return file.find('\x1b') == std::string_view::npos && !MayHoldMailto(file) &&
-           !MayHoldAddress(file);
+           !MayShowAddress(file);
 }
 
 namespace {

@@ -67,8 +67,9 @@ PageRewrite RewritePage(std::string_view bytes, const RewriteOptions& options,
 // Without a UTF-16 byte-order mark, every such encoding spells each ASCII character with its own
 // byte, and passes over no byte silently but ISO-2022-JP's escape sequences (which start with
 // ESC): where no `mailto:` can be spelled in the bytes and no ESC stands, no anchor's target is
-// a mail link, in whichever encoding; nor, where no `@`, `%40` or character reference stands,
-// is any address in its text. The one place that decides what `RewritePage` skips.
+// a mail link, in whichever encoding; nor, where no `@` (as itself, a reference or `%40`) stands
+// where an address may (MayShowAddress), is any address in it. The one place that decides what
+// `RewritePage` skips.
 bool NeedsNoTree(std::string_view file);
 
 // The same result, reached without skipping any tree: none where scans show it cannot matter,

@@ -118,3 +118,42 @@ TEST(MailLinkScan, PagesWithoutMailLinksGetTheResultOfTheFullPath) {
     EXPECT_EQ(RewritePage(pages[7], {}).rewritten, 1u);
     EXPECT_NE(RewritePage(pages[8], {}).unreadable, "");
 }
+
+// Where an address may stand in a page's bytes, the full path may find one: each page here with
+// `true` holds one the full path hides or reports; with `false` the `@`s can be in none (an
+// annotation, a decorator, no dot in the domain), and the full path finds none either.
+TEST(MailLinkScan, TellsWhereAnAddressMayStandFromTheBytes) {
+    const struct {
+        std::string page;
+        bool may;
+    } cases[] = {
+        {"<p>me@x.org</p>", true},
+        {"<p>me&#64;x.org</p>", true},
+        {"<p>me&commat;x&period;org</p>", true},
+        {"<p title=\"me@x.org\">t</p>", true},
+        {"<a href=\"/c?to=me%40x.org\">c</a>", true},
+        {"<a href=\"/c?to=me@x%2Eorg\">c</a>", true},
+        {"<a href=\"/c?to=me&#37;40x.org\">c</a>", true},
+        {"<p>me<b>@x.org</b></p>", true},
+        {"<p>me@x<b>.org</b></p>", true},
+        {"<p>me@<!-- c -->x.org</p>", true},
+        {"<script>var a = 'me@x.org';</script>", true},
+        {"<!-- me@x.org -->", true},
+        {"<meta charset=windows-1252><p>caf\xE9@x.org</p>", true},
+        // Shift_JIS: a character whose second byte is a backslash, then the `@`.
+        {"<meta charset=shift_jis><p>\x83\x5C@x.org</p>", true},
+        {"<meta charset=shift_jis><p>me@\x83\x5C.org</p>", true},
+        {"<pre>@param name the name\n@return it</pre>", false},
+        {"<code>@property\ndef x(self):</code>", false},
+        {"<p>a @ b, (@home), me@localhost too</p>", false},
+        {"<p>no address at all</p>", false},
+    };
+    for (const auto& [page, may] : cases) {
+        EXPECT_EQ(MayShowAddress(page), may) << page;
+        const PageRewrite full = RewritePageWithAllTrees(page, {});
+        EXPECT_EQ(full.hidden + full.leftVisible.size() > 0, may) << page;
+        const PageRewrite quick = RewritePage(page, {});
+        EXPECT_EQ(quick.content, full.content) << page;
+        EXPECT_EQ(quick.leftVisible.size(), full.leftVisible.size()) << page;
+    }
+}

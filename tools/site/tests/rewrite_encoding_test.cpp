@@ -162,10 +162,12 @@ TEST(RewritePage, HandsOverThePageAsItReadIt) {
         bool read;
     } cases[] = {
         {"<p>Caf\xC3\xA9, nothing to hide", false},
-        {"<p>Caf\xC3\xA9 &#64; a@b, no address", true},
-        {"<meta charset=windows-1252><p>Caf\xE9 a@b", true},
-        {Filler(1100) + "<meta charset=windows-1252><p>Caf\xE9 a@b", true},
-        {"\xEF\xBB\xBF<p>Caf\xC3\xA9 a@b", true},
+        {"<p>Caf\xC3\xA9 &#64; a@b, no address", false}, // no `@` where one may stand
+        // Where an address may stand, but none does (a file name's `@`).
+        {"<p>Caf\xC3\xA9 logo&#64;2x.png, no address", true},
+        {"<meta charset=windows-1252><p>Caf\xE9 logo@2x.png", true},
+        {Filler(1100) + "<meta charset=windows-1252><p>Caf\xE9 logo@2x.png", true},
+        {"\xEF\xBB\xBF<p>Caf\xC3\xA9 logo@2x.png", true},
     };
     for (const auto& c : cases) {
         std::shared_ptr<ParsedPage> read;
