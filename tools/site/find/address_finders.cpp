@@ -143,6 +143,17 @@ bool OnlyJoiners(std::string_view between) {
     });
 }
 
+// The first of the `markers` in `bytes` from `from` on, or npos: one memchr for each marker,
+// where find_first_of would look each byte up in the markers.
+std::size_t NextMarker(std::string_view bytes, std::string_view markers, std::size_t from) {
+    std::size_t first = std::string_view::npos;
+    for (const char marker : markers) {
+        const std::size_t at = bytes.substr(0, std::min(first, bytes.size())).find(marker, from);
+        first = std::min(first, at);
+    }
+    return first;
+}
+
 void AddFound(std::vector<FoundAddress>& found, const std::vector<std::size_t>& starts,
               std::size_t offset, std::string address, Technique how) {
     found.push_back({LineOf(starts, offset), std::move(address), how});
@@ -231,17 +242,24 @@ std::vector<FoundAddress> FindPlain(std::string_view bytes) {
 std::vector<FoundAddress> FindInDecodedLines(std::string_view bytes, std::string_view markers,
                                              std::string (*decode)(std::string_view),
                                              Technique how) {
+    // Most lines hold no marker: the search goes from marker to marker, counting the lines
+    // passed over on the way, and decodes only the lines a marker stands on.
     std::vector<FoundAddress> found;
     unsigned line = 1;
-    for (std::size_t begin = 0; begin <= bytes.size(); ++line) {
-        std::size_t end = bytes.find('\n', begin);
+    std::size_t counted = 0; // the lines before it are counted in `line`
+    for (std::size_t marker = NextMarker(bytes, markers, 0); marker != std::string_view::npos;) {
+        const std::size_t newline = bytes.rfind('\n', marker);
+        const std::size_t begin = newline == std::string_view::npos ? 0 : newline + 1;
+        line += static_cast<unsigned>(
+            std::count(bytes.begin() + static_cast<std::ptrdiff_t>(counted),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(begin), '\n'));
+        std::size_t end = bytes.find('\n', marker);
         if (end == std::string_view::npos)
             end = bytes.size();
-        const std::string_view text = bytes.substr(begin, end - begin);
-        if (text.find_first_of(markers) != std::string_view::npos)
-            for (AddressAt& at : AddressesIn(decode(text)))
-                found.push_back({line, std::move(at.address), how});
-        begin = end + 1;
+        for (AddressAt& at : AddressesIn(decode(bytes.substr(begin, end - begin))))
+            found.push_back({line, std::move(at.address), how});
+        counted = begin;
+        marker = end == bytes.size() ? std::string_view::npos : NextMarker(bytes, markers, end + 1);
     }
     return found;
 }

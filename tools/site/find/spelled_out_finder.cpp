@@ -4,7 +4,7 @@
 
 #include "text/ascii.h"
 
-#include <cctype>
+#include <array>
 
 namespace {
 
@@ -29,14 +29,29 @@ std::size_t SkipBlanks(std::string_view text, std::size_t i) {
     return i;
 }
 
-// Bytes from 0x80 up are taken as letters here; the address found is checked as a whole.
+// Bytes from 0x80 up are taken as letters here; the address found is checked as a whole. The
+// finder looks at every byte, so the classes are looked up in a table.
+enum ByteClass : unsigned char { NameByte = 1, LocalByte = 2 };
+
+constexpr std::array<unsigned char, 256> ByteClasses() {
+    std::array<unsigned char, 256> classes{};
+    for (unsigned c = 0; c < 256; ++c) {
+        const bool name = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                          (c >= 'A' && c <= 'Z') || c >= 0x80 || c == '-';
+        const bool local = name || c == '.' || c == '_' || c == '+';
+        classes[c] = static_cast<unsigned char>((name ? NameByte : 0) | (local ? LocalByte : 0));
+    }
+    return classes;
+}
+
+constexpr std::array<unsigned char, 256> byteClasses = ByteClasses();
+
 bool IsNameByte(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80 ||
-           c == '-';
+    return (byteClasses[static_cast<unsigned char>(c)] & NameByte) != 0;
 }
 
 bool IsLocalByte(char c) {
-    return IsNameByte(c) || c == '.' || c == '_' || c == '+';
+    return (byteClasses[static_cast<unsigned char>(c)] & LocalByte) != 0;
 }
 
 bool WordAt(std::string_view text, std::size_t i, std::string_view word) {
