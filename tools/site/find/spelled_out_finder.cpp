@@ -63,6 +63,22 @@ bool WordAt(std::string_view text, std::size_t i, std::string_view word) {
     return true;
 }
 
+// The bracket that closes `open`, '\0' for a byte that opens none.
+char ClosingOf(char open) {
+    switch (open) {
+    case '[':
+        return ']';
+    case '(':
+        return ')';
+    case '{':
+        return '}';
+    case '<':
+        return '>';
+    default:
+        return '\0';
+    }
+}
+
 struct Separator {
     std::size_t end = 0; // 0: none
     bool spelled = false;
@@ -74,15 +90,13 @@ struct Separator {
 // symbol itself when `plainSymbol`.
 Separator SeparatorAt(std::string_view text, std::size_t i, std::string_view word, char symbol,
                       bool plainSymbol) {
-    static constexpr std::string_view opens = "[({<";
-    static constexpr std::string_view closes = "])}>";
     if (plainSymbol && i < text.size() && text[i] == symbol)
         return {i + 1, false, false};
     std::size_t j = SkipBlanks(text, i);
     if (j >= text.size())
         return {};
-    const std::size_t bracket = opens.find(text[j]);
-    if (bracket != std::string_view::npos) {
+    const char close = ClosingOf(text[j]);
+    if (close != '\0') {
         j = SkipBlanks(text, j + 1);
         if (WordAt(text, j, word))
             j += word.size();
@@ -91,7 +105,7 @@ Separator SeparatorAt(std::string_view text, std::size_t i, std::string_view wor
         else
             return {};
         j = SkipBlanks(text, j);
-        if (j >= text.size() || text[j] != closes[bracket])
+        if (j >= text.size() || text[j] != close)
             return {};
         return {SkipBlanks(text, j + 1), true, false};
     }
