@@ -331,6 +331,8 @@ std::vector<FoundAddress> FindStatically(std::string_view text,
     std::vector<FoundAddress> found;
     for (auto finder : {FindPlain, FindDecoded, FindAssembled, FindScriptEscaped, FindCssEscaped,
                         FindBase64, FindSpelledOut}) {
+        if (finder == FindSpelledOut && !MayHoldSpelledOut(text))
+            continue; // most pages spell no separator: their word ends need no look
         std::vector<FoundAddress> part = finder(text);
         found.insert(found.end(), std::make_move_iterator(part.begin()),
                      std::make_move_iterator(part.end()));

@@ -90,6 +90,11 @@ std::vector<FoundAddress> FindBase64(std::string_view bytes);
 // least one spelled ` dot `, so that prose such as "visit us at host.org" stays quiet.
 std::vector<FoundAddress> FindSpelledOut(std::string_view bytes);
 
+// Whether FindSpelledOut may find anything in the bytes: a spelled `at` is bracketed, or bare
+// beside a spelled dot, bracketed or bare; false where no bracketed separator and no "dot" (in
+// any letter case) stands, so that the finder need not look at every word's end.
+bool MayHoldSpelledOut(std::string_view bytes);
+
 // The addresses in the text of the document as a harvester reading the DOM's text sees it:
 // character references decoded, comments left out, the text of inline elements such as
 // <span>, <b> and <wbr> joined with its neighbours, block elements kept apart. Each finding

@@ -126,6 +126,35 @@ constexpr std::size_t longestDomain = 255;
 
 } // namespace
 
+bool MayHoldSpelledOut(std::string_view bytes) {
+    // A "dot" in any letter case between blanks: the bare spelled dot a bare ` at ` needs. A
+    // blank ends in a space, a tab, the no-break space's last byte or a reference's semicolon,
+    // and starts with a space, a tab, the no-break space's first byte or a reference's `&`.
+    MarkerSearch letterD(bytes, "dD");
+    for (std::size_t at = letterD.From(0); at != std::string_view::npos; at = letterD.From(at + 1))
+        if (at > 0 && WordAt(bytes, at, "dot") && at + 3 < bytes.size() &&
+            std::string_view(" \t\xA0;").find(bytes[at - 1]) != std::string_view::npos &&
+            std::string_view(" \t\xC2&").find(bytes[at + 3]) != std::string_view::npos)
+            return true;
+    // A bracketed separator: `[at]`, `(@)`, `{dot}`, `<.>` and the like, blanks inside.
+    MarkerSearch opens(bytes, "[({<");
+    for (std::size_t at = opens.From(0); at != std::string_view::npos; at = opens.From(at + 1)) {
+        std::size_t j = SkipBlanks(bytes, at + 1);
+        if (WordAt(bytes, j, "at"))
+            j += 2;
+        else if (WordAt(bytes, j, "dot"))
+            j += 3;
+        else if (j < bytes.size() && (bytes[j] == '@' || bytes[j] == '.'))
+            ++j;
+        else
+            continue;
+        j = SkipBlanks(bytes, j);
+        if (j < bytes.size() && bytes[j] == ClosingOf(bytes[at]))
+            return true;
+    }
+    return false;
+}
+
 std::vector<FoundAddress> FindSpelledOut(std::string_view bytes) {
     std::vector<std::size_t> starts; // counted once something is found
     std::vector<FoundAddress> found;

@@ -177,6 +177,46 @@ TEST(Finders, LineDecodersReadTheLinesWithAMarkerAsOneByOne) {
                 << page << " markers " << markers;
 }
 
+// The spelled-out finder is spared only where it finds nothing: no bracketed separator and no
+// "dot" between blanks; every spelling it reads makes the scan say "maybe".
+TEST(MayHoldSpelledOut, MaybeWhereverTheSpelledOutFinderFinds) {
+    const struct {
+        std::string page;
+        bool maybe, found;
+    } cases[] = {
+        {"ann [at] example [dot] org", true, true},
+        {"ann [ AT ] example.org", true, true},
+        {"ann (@) example.org", true, true},
+        {"ann {at} example{.}org", true, true},
+        {"ann <at> example.org", true, true},
+        {"ann at example dot org", true, true},
+        {"ann at example DOT org", true, true},
+        {"ann&nbsp;at&nbsp;example&nbsp;dot&nbsp;org", true, true},
+        {"ann\xC2\xA0"
+         "at\xC2\xA0"
+         "example\xC2\xA0"
+         "dot\xC2\xA0"
+         "org",
+         true, true},
+        {"ann at example (.) org", true, true},
+        {"ann at example [dot] org", true, true},
+        // Maybe, yet nothing: the scan looks at the separators alone.
+        {"a dot b", true, false},
+        {"see (at) the end", true, false},
+        {"<at>", true, false},
+        // Cleared: no spelling the finder reads.
+        {"meet us at example.org at noon", false, false},
+        {"a dotted line, dots, .dot files, dot", false, false},
+        {"<a href=x>at</a> <p>(a) [1] {b} <.x>", false, false},
+        {"ann at example.dot", false, false},
+        {"", false, false},
+    };
+    for (const auto& [page, maybe, found] : cases) {
+        EXPECT_EQ(MayHoldSpelledOut(page), maybe) << page;
+        EXPECT_EQ(!FindSpelledOut(page).empty(), found) << page;
+    }
+}
+
 // What a short harvester finds in each page (text extraction of the DOM, a string, CSS or
 // base64 decoder, an extractor that reads spelled-out separators), and what must stay quiet.
 TEST(FindStatically, WhatSimpleHarvestersFind) {
