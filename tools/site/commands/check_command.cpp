@@ -3,6 +3,7 @@
 #include "output.h"
 #include "site/commands/address_options.h"
 #include "site/commands/for_each_page.h"
+#include "site/commands/heap_settings.h"
 #include "site/commands/kept_lines.h"
 #include "site/commands/ordered_work.h"
 #include "site/commands/site_commands.h"
@@ -211,6 +212,7 @@ int RunCheck(const std::vector<std::string>& args) {
         return !fine ? 2 : counts.found > 0 ? 1 : 0;
     }
 
+    KeepFreedHeapSmall(); // each worker's big pages, freed, would otherwise stay with it
     std::mutex countsMutex;
     // Links are followed wherever they lead, as a web server follows them. The one browser
     // renders one page at a time.

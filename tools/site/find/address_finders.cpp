@@ -8,6 +8,7 @@
 #include "text/utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <iterator>
@@ -100,14 +101,25 @@ struct Literal {
 
 // A quote that opens or closes a script string stands next to an operator, a bracket or a
 // blank, never next to a letter: the apostrophe in "it's" opens nothing.
+// A set of bytes, looked up in one step: the finder asks for every quote in the page.
+struct ByteSet {
+    std::array<bool, 256> in{};
+    constexpr explicit ByteSet(std::string_view members) {
+        for (const char c : members)
+            in[static_cast<unsigned char>(c)] = true;
+    }
+    constexpr bool Has(char c) const { return in[static_cast<unsigned char>(c)]; }
+};
+
+constexpr ByteSet beforeOpening("([{,+=:;?! \t\r\n");
+constexpr ByteSet afterClosing(")]},+;: \t\r\n");
+
 bool CanOpenLiteral(std::string_view bytes, std::size_t at) {
-    return at == 0 ||
-           std::string_view("([{,+=:;?! \t\r\n").find(bytes[at - 1]) != std::string_view::npos;
+    return at == 0 || beforeOpening.Has(bytes[at - 1]);
 }
 
 bool CanCloseLiteral(std::string_view bytes, std::size_t after) {
-    return after == bytes.size() ||
-           std::string_view(")]},+;: \t\r\n").find(bytes[after]) != std::string_view::npos;
+    return after == bytes.size() || afterClosing.Has(bytes[after]);
 }
 
 // A short quoted string starting at `at`, if there is one.
@@ -187,6 +199,22 @@ unsigned LineOf(const std::vector<std::size_t>& starts, std::size_t offset) {
                                  starts.begin());
 }
 
+MarkerSearch::MarkerSearch(std::string_view bytes, std::string_view markers)
+    : bytes_(bytes), markers_(markers.substr(0, 4)) {
+    for (std::size_t k = 0; k < markers_.size(); ++k)
+        next_[k] = bytes_.find(markers_[k]);
+}
+
+std::size_t MarkerSearch::From(std::size_t from) {
+    std::size_t first = std::string_view::npos;
+    for (std::size_t k = 0; k < markers_.size(); ++k) {
+        if (next_[k] != std::string_view::npos && next_[k] < from)
+            next_[k] = bytes_.find(markers_[k], from);
+        first = std::min(first, next_[k]);
+    }
+    return first;
+}
+
 std::string DecodeCharacterReferences(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -231,17 +259,25 @@ std::vector<FoundAddress> FindPlain(std::string_view bytes) {
 std::vector<FoundAddress> FindInDecodedLines(std::string_view bytes, std::string_view markers,
                                              std::string (*decode)(std::string_view),
                                              Technique how) {
+    // Most lines hold no marker: the search goes from marker to marker, counting the lines
+    // passed over on the way, and decodes only the lines a marker stands on.
     std::vector<FoundAddress> found;
     unsigned line = 1;
-    for (std::size_t begin = 0; begin <= bytes.size(); ++line) {
-        std::size_t end = bytes.find('\n', begin);
+    std::size_t counted = 0; // the lines before it are counted in `line`
+    MarkerSearch search(bytes, markers);
+    for (std::size_t marker = search.From(0); marker != std::string_view::npos;) {
+        const std::size_t newline = bytes.rfind('\n', marker);
+        const std::size_t begin = newline == std::string_view::npos ? 0 : newline + 1;
+        line += static_cast<unsigned>(
+            std::count(bytes.begin() + static_cast<std::ptrdiff_t>(counted),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(begin), '\n'));
+        std::size_t end = bytes.find('\n', marker);
         if (end == std::string_view::npos)
             end = bytes.size();
-        const std::string_view text = bytes.substr(begin, end - begin);
-        if (text.find_first_of(markers) != std::string_view::npos)
-            for (AddressAt& at : AddressesIn(decode(text)))
-                found.push_back({line, std::move(at.address), how});
-        begin = end + 1;
+        for (AddressAt& at : AddressesIn(decode(bytes.substr(begin, end - begin))))
+            found.push_back({line, std::move(at.address), how});
+        counted = begin;
+        marker = end == bytes.size() ? std::string_view::npos : search.From(end + 1);
     }
     return found;
 }
@@ -269,9 +305,8 @@ std::vector<FoundAddress> FindAssembled(std::string_view bytes) {
         }
         run.clear();
     };
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\'' && bytes[i] != '"')
-            continue;
+    MarkerSearch quotes(bytes, "'\"");
+    for (std::size_t i = quotes.From(0); i != std::string_view::npos; i = quotes.From(i + 1)) {
         Literal literal;
         if (!ShortLiteralAt(bytes, i, literal))
             continue;
@@ -296,6 +331,8 @@ std::vector<FoundAddress> FindStatically(std::string_view text,
     std::vector<FoundAddress> found;
     for (auto finder : {FindPlain, FindDecoded, FindAssembled, FindScriptEscaped, FindCssEscaped,
                         FindBase64, FindSpelledOut}) {
+        if (finder == FindSpelledOut && !MayHoldSpelledOut(text))
+            continue; // most pages spell no separator: their word ends need no look
         std::vector<FoundAddress> part = finder(text);
         found.insert(found.end(), std::make_move_iterator(part.begin()),
                      std::make_move_iterator(part.end()));

@@ -4,6 +4,7 @@
 
 #include "text/addresses.h"
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -41,6 +42,22 @@ std::string DecodeCharacterReferences(std::string_view text);
 std::vector<std::size_t> LineStarts(std::string_view bytes);
 unsigned LineOf(const std::vector<std::size_t>& starts, std::size_t offset);
 
+// The next place of any of a few marker bytes in `bytes`, asked from offsets that never go
+// back: each marker's next place is kept, so that the bytes are searched once for each marker
+// (with memchr) however often the search is asked, where find_first_of looks every byte up in
+// the markers.
+class MarkerSearch {
+public:
+    MarkerSearch(std::string_view bytes, std::string_view markers); // at most four markers
+    // The first place from `from` on that holds a marker, or npos.
+    std::size_t From(std::size_t from);
+
+private:
+    std::string_view bytes_;
+    std::string_view markers_;
+    std::array<std::size_t, 4> next_{}; // of each marker, from the last `from` on
+};
+
 // The addresses in `decode(line)` for each line that holds one of the `markers`.
 std::vector<FoundAddress> FindInDecodedLines(std::string_view bytes, std::string_view markers,
                                              std::string (*decode)(std::string_view),
@@ -72,6 +89,11 @@ std::vector<FoundAddress> FindBase64(std::string_view bytes);
 // `<at>`, `[@]` and the like, dots written or spelled; a bare ` at ` counts only with at
 // least one spelled ` dot `, so that prose such as "visit us at host.org" stays quiet.
 std::vector<FoundAddress> FindSpelledOut(std::string_view bytes);
+
+// Whether FindSpelledOut may find anything in the bytes: a spelled `at` is bracketed, or bare
+// beside a spelled dot, bracketed or bare; false where no bracketed separator and no "dot" (in
+// any letter case) stands, so that the finder need not look at every word's end.
+bool MayHoldSpelledOut(std::string_view bytes);
 
 // The addresses in the text of the document as a harvester reading the DOM's text sees it:
 // character references decoded, comments left out, the text of inline elements such as

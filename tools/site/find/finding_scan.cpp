@@ -107,7 +107,7 @@ bool MayHoldFindings(std::string_view page) {
     const SniffedEncoding sniffed = SniffEncoding(page);
     if (sniffed.source == EncodingSource::ByteOrderMark && sniffed.encoding != &Utf8Encoding())
         return true; // UTF-16: its ASCII characters are not its bytes
-    if (page.find_first_of("@\\\x1b") != std::string_view::npos)
+    if (MarkerSearch(page, "@\\\x1b").From(0) != std::string_view::npos)
         return true; // ESC: ISO-2022-JP's escapes, which its decoder passes over
     const std::string lower = Lowercase(page);
     return lower.find(";base64,") != std::string::npos ||

@@ -4,7 +4,7 @@
 
 #include "text/ascii.h"
 
-#include <cctype>
+#include <array>
 
 namespace {
 
@@ -29,14 +29,29 @@ std::size_t SkipBlanks(std::string_view text, std::size_t i) {
     return i;
 }
 
-// Bytes from 0x80 up are taken as letters here; the address found is checked as a whole.
+// Bytes from 0x80 up are taken as letters here; the address found is checked as a whole. The
+// finder looks at every byte, so the classes are looked up in a table.
+enum ByteClass : unsigned char { NameByte = 1, LocalByte = 2 };
+
+constexpr std::array<unsigned char, 256> ByteClasses() {
+    std::array<unsigned char, 256> classes{};
+    for (unsigned c = 0; c < 256; ++c) {
+        const bool name = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                          (c >= 'A' && c <= 'Z') || c >= 0x80 || c == '-';
+        const bool local = name || c == '.' || c == '_' || c == '+';
+        classes[c] = static_cast<unsigned char>((name ? NameByte : 0) | (local ? LocalByte : 0));
+    }
+    return classes;
+}
+
+constexpr std::array<unsigned char, 256> byteClasses = ByteClasses();
+
 bool IsNameByte(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80 ||
-           c == '-';
+    return (byteClasses[static_cast<unsigned char>(c)] & NameByte) != 0;
 }
 
 bool IsLocalByte(char c) {
-    return IsNameByte(c) || c == '.' || c == '_' || c == '+';
+    return (byteClasses[static_cast<unsigned char>(c)] & LocalByte) != 0;
 }
 
 bool WordAt(std::string_view text, std::size_t i, std::string_view word) {
@@ -46,6 +61,22 @@ bool WordAt(std::string_view text, std::size_t i, std::string_view word) {
         if (AsciiLower(text[i + k]) != word[k])
             return false;
     return true;
+}
+
+// The bracket that closes `open`, '\0' for a byte that opens none.
+char ClosingOf(char open) {
+    switch (open) {
+    case '[':
+        return ']';
+    case '(':
+        return ')';
+    case '{':
+        return '}';
+    case '<':
+        return '>';
+    default:
+        return '\0';
+    }
 }
 
 struct Separator {
@@ -59,15 +90,13 @@ struct Separator {
 // symbol itself when `plainSymbol`.
 Separator SeparatorAt(std::string_view text, std::size_t i, std::string_view word, char symbol,
                       bool plainSymbol) {
-    static constexpr std::string_view opens = "[({<";
-    static constexpr std::string_view closes = "])}>";
     if (plainSymbol && i < text.size() && text[i] == symbol)
         return {i + 1, false, false};
     std::size_t j = SkipBlanks(text, i);
     if (j >= text.size())
         return {};
-    const std::size_t bracket = opens.find(text[j]);
-    if (bracket != std::string_view::npos) {
+    const char close = ClosingOf(text[j]);
+    if (close != '\0') {
         j = SkipBlanks(text, j + 1);
         if (WordAt(text, j, word))
             j += word.size();
@@ -76,7 +105,7 @@ Separator SeparatorAt(std::string_view text, std::size_t i, std::string_view wor
         else
             return {};
         j = SkipBlanks(text, j);
-        if (j >= text.size() || text[j] != closes[bracket])
+        if (j >= text.size() || text[j] != close)
             return {};
         return {SkipBlanks(text, j + 1), true, false};
     }
@@ -96,6 +125,35 @@ std::size_t NameEnd(std::string_view text, std::size_t i) {
 constexpr std::size_t longestDomain = 255;
 
 } // namespace
+
+bool MayHoldSpelledOut(std::string_view bytes) {
+    // A "dot" in any letter case between blanks: the bare spelled dot a bare ` at ` needs. A
+    // blank ends in a space, a tab, the no-break space's last byte or a reference's semicolon,
+    // and starts with a space, a tab, the no-break space's first byte or a reference's `&`.
+    MarkerSearch letterD(bytes, "dD");
+    for (std::size_t at = letterD.From(0); at != std::string_view::npos; at = letterD.From(at + 1))
+        if (at > 0 && WordAt(bytes, at, "dot") && at + 3 < bytes.size() &&
+            std::string_view(" \t\xA0;").find(bytes[at - 1]) != std::string_view::npos &&
+            std::string_view(" \t\xC2&").find(bytes[at + 3]) != std::string_view::npos)
+            return true;
+    // A bracketed separator: `[at]`, `(@)`, `{dot}`, `<.>` and the like, blanks inside.
+    MarkerSearch opens(bytes, "[({<");
+    for (std::size_t at = opens.From(0); at != std::string_view::npos; at = opens.From(at + 1)) {
+        std::size_t j = SkipBlanks(bytes, at + 1);
+        if (WordAt(bytes, j, "at"))
+            j += 2;
+        else if (WordAt(bytes, j, "dot"))
+            j += 3;
+        else if (j < bytes.size() && (bytes[j] == '@' || bytes[j] == '.'))
+            ++j;
+        else
+            continue;
+        j = SkipBlanks(bytes, j);
+        if (j < bytes.size() && bytes[j] == ClosingOf(bytes[at]))
+            return true;
+    }
+    return false;
+}
 
 std::vector<FoundAddress> FindSpelledOut(std::string_view bytes) {
     std::vector<std::size_t> starts; // counted once something is found

@@ -300,6 +300,8 @@ bool SameResult(const PageRewrite& a, const PageRewrite& b) {
 }
 
 void CheckReadingShortcuts(std::string_view page) {
+    Require(MayHoldSpelledOut(page) || FindSpelledOut(page).empty(),
+            "the scan cleared a page with a spelled-out address");
     PageText text;
     std::string reason;
     ParsedPage whole;

@@ -9,7 +9,10 @@
 // their pages are mapped already, where fresh chunks fault every page in again (the allocator
 // gives a thread's freed memory back to the system, page by page). No lock is needed, and a
 // tree released on another thread than the one that built it only leaves its chunks there. A
-// thread keeps at most `keptAtMost` bytes, which it frees when it ends.
+// thread keeps at most `keptAtMost` bytes, which it frees when it ends: one chunk, all a page as
+// most are needs, for with a worker for each core what each keeps adds up (four chunks each
+// were a quarter of check's peak with 15 workers), and a bigger parse's other chunks come back
+// from the allocator's free memory as often as not.
 #pragma once
 
 #include <gumbo.h>
@@ -32,7 +35,7 @@ public:
 class GumboMemory {
 public:
     static constexpr std::size_t chunkSize = std::size_t(1) << 20;
-    static constexpr std::size_t keptAtMost = 4 * chunkSize;
+    static constexpr std::size_t keptAtMost = chunkSize;
 
     // The most a parse of `textSize` bytes may take: ample for any page as authors write it
     // (gumbo's tree takes 10 to 15 bytes per byte of the densest markup), while the tree

@@ -110,60 +110,159 @@ const Names& TextOnlyNames() {
     return names;
 }
 
-bool In(const Names& names, std::string_view name) {
-    return names.count(name) > 0;
+// The names the tree builder's rules name one by one; a tag's name is looked up once, and the
+// rules then compare numbers.
+enum Known : unsigned {
+    Unnamed,
+    Html,
+    Head,
+    Body,
+    Li,
+    Dd,
+    Dt,
+    P,
+    H1,
+    Option,
+    Optgroup,
+    Td,
+    Th,
+    Tr,
+    Tbody,
+    Thead,
+    Tfoot,
+    Table,
+    Caption,
+    Button,
+    A,
+    Nobr,
+    Rb,
+    Rtc,
+    Rp,
+    Rt,
+    Form,
+    Template,
+    Svg,
+    Math,
+    Plaintext,
+    Ol,
+    Ul,
+    Address,
+    Div,
+    knownCount
+};
+
+constexpr std::string_view knownNames[knownCount] = {
+    "",         "html",     "head", "body",      "li", "dd",    "dt",      "p",     "h1",
+    "option",   "optgroup", "td",   "th",        "tr", "tbody", "thead",   "tfoot", "table",
+    "caption",  "button",   "a",    "nobr",      "rb", "rtc",   "rp",      "rt",    "form",
+    "template", "svg",      "math", "plaintext", "ol", "ul",    "address", "div"};
+
+// The sets above a name stands in.
+enum InSet : unsigned {
+    InScope = 1,
+    InSpecial = 2,
+    InIntegration = 4,
+    InVoid = 8,
+    InLeftByEndTag = 16,
+    InClosesParagraph = 32,
+    InBreakout = 64,
+    InTextOnly = 128,
+};
+
+struct Name {
+    unsigned id = Unnamed; // a Known, or an id past them
+    unsigned sets = 0;
+};
+
+// Every name that is Known or stands in a set, with its id and sets; the others have none.
+const std::unordered_map<std::string_view, Name>& NamedInRules() {
+    static const std::unordered_map<std::string_view, Name> names = [] {
+        std::unordered_map<std::string_view, Name> table;
+        for (unsigned id = 1; id < knownCount; ++id)
+            table[knownNames[id]].id = id;
+        const std::pair<const Names*, InSet> sets[] = {{&ScopeNames(), InScope},
+                                                       {&SpecialNames(), InSpecial},
+                                                       {&IntegrationNames(), InIntegration},
+                                                       {&VoidNames(), InVoid},
+                                                       {&LeftByEndTag(), InLeftByEndTag},
+                                                       {&ClosesParagraph(), InClosesParagraph},
+                                                       {&BreakoutNames(), InBreakout},
+                                                       {&TextOnlyNames(), InTextOnly}};
+        for (const auto& [members, set] : sets)
+            for (const std::string_view name : *members)
+                table[name].sets |= set;
+        unsigned next = knownCount;
+        for (auto& [name, entry] : table)
+            if (entry.id == Unnamed)
+                entry.id = next++;
+        return table;
+    }();
+    return names;
 }
 
 // The open elements as the tree builder's main rules keep them. Indices count from 1; 0 is none.
 class Nesting {
 public:
+    Nesting() : byName_(NamedInRules().size() + 1) {}
+
     std::size_t Depth() const { return live_; }
 
-    void Start(const std::string& name, bool selfClosing) {
+    // The name's id and sets; a name no rule names gets an id of its own, the same each time.
+    Name Lookup(const std::string& name) {
+        const auto& named = NamedInRules();
+        if (const auto entry = named.find(name); entry != named.end())
+            return entry->second;
+        const auto [entry, added] = others_.emplace(name, static_cast<unsigned>(byName_.size()));
+        if (added)
+            byName_.emplace_back();
+        return {entry->second, 0};
+    }
+
+    void Start(Name name, bool selfClosing) {
         bool foreign = InForeign();
-        if (foreign && In(BreakoutNames(), name)) {
+        if (foreign && (name.sets & InBreakout) != 0) {
             while (InForeign())
                 PopTo(stack_.size());
             foreign = false;
         }
         if (foreign) {
             if (!selfClosing)
-                Push(name, Foreign | (In(IntegrationNames(), name)
-                                          ? Integration | Scope | ButtonScope | ListScope |
-                                                Special | SpecialNotAdp
-                                          : 0));
+                Push(name.id, Foreign | ((name.sets & InIntegration) != 0
+                                             ? Integration | Scope | ButtonScope | ListScope |
+                                                   Special | SpecialNotAdp
+                                             : 0));
             return;
         }
-        if (name == "html" || name == "head" || name == "body" || In(VoidNames(), name))
+        if (name.id == Html || name.id == Head || name.id == Body || (name.sets & InVoid) != 0)
             return;
         CloseImplied(name);
-        if (name == "form" && Nearest("form") > Nearest("template"))
+        if (name.id == Form && Nearest(Form) > Nearest(Template))
             return; // the parser ignores a form inside a form
-        if ((name == "svg" || name == "math") && selfClosing)
+        if ((name.id == Svg || name.id == Math) && selfClosing)
             return;
-        Push(name, KindOf(name));
+        Push(name.id, KindOf(name));
     }
 
-    void End(const std::string& name) {
-        const std::size_t at = Nearest(name);
+    void End(Name name) {
+        const std::size_t at = Nearest(name.id);
         if (at == 0)
             return;
         if (InForeign() && (stack_[at - 1].kinds & Foreign) != 0) {
             PopTo(at);
             return;
         }
-        if (name == "p")
+        const unsigned id = name.id;
+        if (id == P)
             PopWithin(at, ButtonScope);
-        else if (name == "li")
+        else if (id == Li)
             PopWithin(at, ListScope);
-        else if (In(LeftByEndTag(), name)) {
+        else if ((name.sets & InLeftByEndTag) != 0) {
             if (at >= Top(Scope))
                 Leave(at);
-        } else if (name == "td" || name == "th" || name == "tr" || name == "tbody" ||
-                   name == "thead" || name == "tfoot" || name == "caption" || name == "table" ||
-                   name == "template")
+        } else if (id == Td || id == Th || id == Tr || id == Tbody || id == Thead || id == Tfoot ||
+                   id == Caption || id == Table || id == Template)
             PopWithin(at, TableScope);
-        else if (In(SpecialNames(), name))
+        else if ((name.sets & InSpecial) != 0)
             PopWithin(at, Scope);
         else
             PopWithin(at, Special);
@@ -180,58 +279,59 @@ private:
         bool live;
     };
 
-    static unsigned KindOf(const std::string& name) {
+    static unsigned KindOf(Name name) {
+        const unsigned id = name.id;
         unsigned kinds = 0;
-        if (In(ScopeNames(), name))
+        if ((name.sets & InScope) != 0)
             kinds |= Scope | ButtonScope | ListScope;
-        if (name == "button")
+        if (id == Button)
             kinds |= ButtonScope;
-        if (name == "ol" || name == "ul")
+        if (id == Ol || id == Ul)
             kinds |= ListScope;
-        if (name == "html" || name == "table" || name == "template")
+        if (id == Html || id == Table || id == Template)
             kinds |= TableScope;
-        if (In(SpecialNames(), name)) {
+        if ((name.sets & InSpecial) != 0) {
             kinds |= Special;
-            if (name != "address" && name != "div" && name != "p")
+            if (id != Address && id != Div && id != P)
                 kinds |= SpecialNotAdp;
         }
-        if (name == "svg" || name == "math")
+        if (id == Svg || id == Math)
             kinds |= Foreign;
         return kinds;
     }
 
     // What the start tag ends first: an open `<li>`, `<dd>` or `<dt>` of the same list, a
     // `<p>`, a heading, option, cell, row or table section, a formatting element it repeats.
-    void CloseImplied(const std::string& name) {
-        if (name == "li")
-            CloseListItem(Nearest("li"));
-        if (name == "dd" || name == "dt")
-            CloseListItem(std::max(Nearest("dd"), Nearest("dt")));
-        if (In(ClosesParagraph(), name))
-            PopWithin(Nearest("p"), ButtonScope);
-        if (name == "h1" && Current() == "h1")
+    void CloseImplied(Name name) {
+        const unsigned id = name.id;
+        if (id == Li)
+            CloseListItem(Nearest(Li));
+        if (id == Dd || id == Dt)
+            CloseListItem(std::max(Nearest(Dd), Nearest(Dt)));
+        if ((name.sets & InClosesParagraph) != 0)
+            PopWithin(Nearest(P), ButtonScope);
+        if (id == H1 && Current() == H1)
             PopTo(stack_.size());
-        if ((name == "option" || name == "optgroup") && Current() == "option")
+        if ((id == Option || id == Optgroup) && Current() == Option)
             PopTo(stack_.size());
-        if (name == "optgroup" && Current() == "optgroup")
+        if (id == Optgroup && Current() == Optgroup)
             PopTo(stack_.size());
-        if (name == "td" || name == "th" || name == "tr" || name == "tbody" || name == "thead" ||
-            name == "tfoot")
-            PopWithin(std::max(Nearest("td"), Nearest("th")), TableScope);
-        if (name == "tr" || name == "tbody" || name == "thead" || name == "tfoot")
-            PopWithin(Nearest("tr"), TableScope);
-        if (name == "tbody" || name == "thead" || name == "tfoot")
-            PopWithin(std::max({Nearest("tbody"), Nearest("thead"), Nearest("tfoot")}), TableScope);
-        if (name == "table" && Current() == "table")
+        if (id == Td || id == Th || id == Tr || id == Tbody || id == Thead || id == Tfoot)
+            PopWithin(std::max(Nearest(Td), Nearest(Th)), TableScope);
+        if (id == Tr || id == Tbody || id == Thead || id == Tfoot)
+            PopWithin(Nearest(Tr), TableScope);
+        if (id == Tbody || id == Thead || id == Tfoot)
+            PopWithin(std::max({Nearest(Tbody), Nearest(Thead), Nearest(Tfoot)}), TableScope);
+        if (id == Table && Current() == Table)
             PopTo(stack_.size());
-        if (name == "button")
-            PopWithin(Nearest("button"), Scope);
-        if ((name == "a" || name == "nobr") && Nearest(name) > Top(Scope))
-            Leave(Nearest(name));
-        const std::string current = Current();
-        if ((name == "rb" || name == "rtc" || name == "rp" || name == "rt") &&
-            (current == "rb" || current == "rp" || current == "rt" ||
-             (current == "rtc" && (name == "rb" || name == "rtc"))))
+        if (id == Button)
+            PopWithin(Nearest(Button), Scope);
+        if ((id == A || id == Nobr) && Nearest(id) > Top(Scope))
+            Leave(Nearest(id));
+        const unsigned current = Current();
+        if ((id == Rb || id == Rtc || id == Rp || id == Rt) &&
+            (current == Rb || current == Rp || current == Rt ||
+             (current == Rtc && (id == Rb || id == Rtc))))
             PopTo(stack_.size());
     }
 
@@ -246,25 +346,9 @@ private:
             PopTo(at);
     }
 
-    unsigned Id(const std::string& name) {
-        const auto [entry, added] = ids_.emplace(name, static_cast<unsigned>(ids_.size()));
-        if (added) {
-            byName_.emplace_back();
-            names_.push_back(name);
-        }
-        return entry->second;
-    }
+    unsigned Current() const { return stack_.empty() ? Unnamed : stack_.back().name; }
 
-    std::string Current() const {
-        return stack_.empty() ? std::string() : names_[stack_.back().name];
-    }
-
-    std::size_t Nearest(const std::string& name) const {
-        const auto entry = ids_.find(name);
-        if (entry == ids_.end() || byName_[entry->second].empty())
-            return 0;
-        return byName_[entry->second].back();
-    }
+    std::size_t Nearest(unsigned id) const { return byName_[id].empty() ? 0 : byName_[id].back(); }
 
     // The highest open element of `kind`; those left by their end tag are dropped lazily.
     std::size_t Top(Kind kind) {
@@ -281,8 +365,7 @@ private:
         return bit;
     }
 
-    void Push(const std::string& name, unsigned kinds) {
-        const unsigned id = Id(name);
+    void Push(unsigned id, unsigned kinds) {
         stack_.push_back({id, kinds, true});
         byName_[id].push_back(stack_.size());
         for (std::size_t bit = 0; bit < kindCount; ++bit)
@@ -323,9 +406,8 @@ private:
     }
 
     std::vector<Open> stack_;
-    std::unordered_map<std::string, unsigned> ids_;
-    std::vector<std::string> names_;
-    std::vector<std::vector<std::size_t>> byName_;
+    std::unordered_map<std::string, unsigned> others_; // names no rule names
+    std::vector<std::vector<std::size_t>> byName_;     // by id: where each open one stands
     std::array<std::vector<std::size_t>, kindCount> byKind_;
     std::size_t live_ = 0;
 };
@@ -429,17 +511,18 @@ ParseBound ParseBoundPassed(std::string_view html) {
         if (tag.attributes > mostAttributes)
             return {begin,
                     "more than " + std::to_string(mostAttributes) + " attributes on one tag"};
+        const Name name = nesting.Lookup(tag.name);
         if (endTag) {
-            nesting.End(tag.name);
+            nesting.End(name);
             continue;
         }
-        if (tag.name == "plaintext" && !nesting.InForeign())
+        if (name.id == Plaintext && !nesting.InForeign())
             break;
-        if (In(TextOnlyNames(), tag.name) && !nesting.InForeign()) {
+        if ((name.sets & InTextOnly) != 0 && !nesting.InForeign()) {
             at = TextEnd(html, at, tag.name);
             continue;
         }
-        nesting.Start(tag.name, tag.selfClosing);
+        nesting.Start(name, tag.selfClosing);
         if (nesting.Depth() > deepestNesting)
             return {begin, "nested deeper than " + std::to_string(deepestNesting) + " elements"};
     }

@@ -4,6 +4,7 @@
 #include "site/html/page_tree.h"
 #include "site/html/parsed_page.h"
 #include "site/rewrite/rewrite_page.h"
+#include "text/url.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,113 @@ std::vector<std::string> Described(const std::vector<FoundAddress>& findings) {
         described.push_back(std::to_string(finding.line) + ": " + finding.address + " (" +
                             TechniqueName(finding.how) + ")");
     return described;
+}
+
+// The marker search goes from marker to marker as find_first_of goes from byte to byte,
+// whichever marker comes first, wherever the search is asked from.
+TEST(MarkerSearch, FindsWhatFindFirstOfFinds) {
+    const struct {
+        std::string_view bytes, markers;
+    } cases[] = {
+        {"a&b%c&&%%d", "&%"}, {"%%%%&", "&%"},          {"no marker here", "&%"}, {"", "&%"},
+        {"\\x\\", "\\"},      {"'a' \"b\" 'c'", "'\""}, {"@\x1b\\z", "@\\\x1b"},  {"&", "&%"},
+        {"abc%", "&%"},
+    };
+    for (const auto& [bytes, markers] : cases) {
+        for (std::size_t step = 1; step <= 3; ++step) {
+            MarkerSearch search(bytes, markers);
+            for (std::size_t from = 0; from <= bytes.size() + 1; from += step) {
+                EXPECT_EQ(search.From(from), bytes.find_first_of(markers, from))
+                    << bytes << " from " << from;
+                EXPECT_EQ(search.From(from), bytes.find_first_of(markers, from)) << "again";
+            }
+        }
+    }
+}
+
+// What the line decoders find is what decoding each line that holds a marker finds, line by
+// line, however the markers and the lines stand.
+TEST(Finders, LineDecodersReadTheLinesWithAMarkerAsOneByOne) {
+    const auto decode = [](std::string_view line) {
+        return PercentDecode(DecodeCharacterReferences(line));
+    };
+    const auto lineByLine = [&](std::string_view bytes, std::string_view markers) {
+        Strings found;
+        unsigned line = 1;
+        for (std::size_t begin = 0; begin <= bytes.size(); ++line) {
+            std::size_t end = bytes.find('\n', begin);
+            if (end == std::string_view::npos)
+                end = bytes.size();
+            const std::string_view text = bytes.substr(begin, end - begin);
+            if (text.find_first_of(markers) != std::string_view::npos)
+                for (const AddressAt& at : AddressesIn(decode(text)))
+                    found.push_back(std::to_string(line) + ": " + at.address);
+            begin = end + 1;
+        }
+        return found;
+    };
+    const std::string pages[] = {
+        "a&#64;x.org",
+        "a&#64;x.org\n",
+        "\n\na%40x.org",
+        "a%40x.org\nplain@x.org\nb&#64;y.org\r\nc%40z.org",
+        "one&#64;x.org two%40x.org\n\n\n&amp;\nthree&commat;x.org\n%",
+        "plain@x.org\nno marker@x.org\n&\n",
+        "%\n&\n%&\n\n",
+        "",
+        "\n",
+        "a\\u0040x.org\nb\\40 x.org\n\\\nc@x.org",
+    };
+    for (const std::string& page : pages)
+        for (const std::string_view markers : {"&%", "%&", "\\", "&", "@"})
+            EXPECT_EQ(Described(FindInDecodedLines(page, markers, decode, Technique::Decoded)),
+                      [&] {
+                          Strings described;
+                          for (const std::string& found : lineByLine(page, markers))
+                              described.push_back(found + " (decoded)");
+                          return described;
+                      }())
+                << page << " markers " << markers;
+}
+
+// The spelled-out finder is spared only where it finds nothing: no bracketed separator and no
+// "dot" between blanks; every spelling it reads makes the scan say "maybe".
+TEST(MayHoldSpelledOut, MaybeWhereverTheSpelledOutFinderFinds) {
+    const struct {
+        std::string page;
+        bool maybe, found;
+    } cases[] = {
+        {"ann [at] example [dot] org", true, true},
+        {"ann [ AT ] example.org", true, true},
+        {"ann (@) example.org", true, true},
+        {"ann {at} example{.}org", true, true},
+        {"ann <at> example.org", true, true},
+        {"ann at example dot org", true, true},
+        {"ann at example DOT org", true, true},
+        {"ann&nbsp;at&nbsp;example&nbsp;dot&nbsp;org", true, true},
+        {"ann\xC2\xA0"
+         "at\xC2\xA0"
+         "example\xC2\xA0"
+         "dot\xC2\xA0"
+         "org",
+         true, true},
+        {"ann at example (.) org", true, true},
+        {"ann at example [dot] org", true, true},
+        // Maybe, yet nothing: the scan looks at the separators alone.
+        {"a dot b", true, false},
+        {"see (at) the end", true, false},
+        {"<at>", true, false},
+        // Cleared: no spelling the finder reads.
+        {"meet us at example.org at noon", false, false},
+        {"a dotted line, dots, .dot files, dot", false, false},
+        {"<a href=x>at</a> <p>(a) [1] {b} <.x>", false, false},
+        {"ann at example.dot", false, false},
+        {"", false, false},
+    };
+    for (const auto& [page, maybe, found] : cases) {
+        EXPECT_EQ(MayHoldSpelledOut(page), maybe) << page;
+        EXPECT_EQ(!FindSpelledOut(page).empty(), found) << page;
+    }
 }
 
 // What a short harvester finds in each page (text extraction of the DOM, a string, CSS or

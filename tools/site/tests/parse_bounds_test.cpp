@@ -88,6 +88,9 @@ TEST(ParseBounds, NestingThatTheParserKeepsIsCounted) {
         {"<svg><g>", 256, 0},
         {"<template><div></div>", 511, 10},
         {"<div><template></div>", 256, 0},
+        // Names no rule names, each an element of its own; capitals as the tokenizer lowers them.
+        {"<x-a><x-b></x-b>", 511, 5},
+        {"<DiV><Span></SPAN>", 511, 5},
     };
     for (const auto& [unit, units, into] : cases) {
         const std::string page = "<!DOCTYPE html><body>" + Repeated(unit, 600);
