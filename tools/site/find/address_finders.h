@@ -3,8 +3,8 @@
 #pragma once
 
 #include "text/addresses.h"
+#include "text/marker_search.h"
 
-#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -41,22 +41,6 @@ std::string DecodeCharacterReferences(std::string_view text);
 // Where each line of `bytes` starts, and the line (from 1) of an offset.
 std::vector<std::size_t> LineStarts(std::string_view bytes);
 unsigned LineOf(const std::vector<std::size_t>& starts, std::size_t offset);
-
-// The next place of any of a few marker bytes in `bytes`, asked from offsets that never go
-// back: each marker's next place is kept, so that the bytes are searched once for each marker
-// (with memchr) however often the search is asked, where find_first_of looks every byte up in
-// the markers.
-class MarkerSearch {
-public:
-    MarkerSearch(std::string_view bytes, std::string_view markers); // at most four markers
-    // The first place from `from` on that holds a marker, or npos.
-    std::size_t From(std::size_t from);
-
-private:
-    std::string_view bytes_;
-    std::string_view markers_;
-    std::array<std::size_t, 4> next_{}; // of each marker, from the last `from` on
-};
 
 // The addresses in `decode(line)` for each line that holds one of the `markers`.
 std::vector<FoundAddress> FindInDecodedLines(std::string_view bytes, std::string_view markers,

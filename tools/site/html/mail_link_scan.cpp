@@ -1,5 +1,7 @@
 #include "site/html/mail_link_scan.h"
 
+#include "text/marker_search.h"
+
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -154,8 +156,8 @@ std::size_t ReferenceToAtAt(std::string_view page, std::size_t at) {
 }
 
 bool HoldsAt(std::string_view text) {
-    for (std::size_t at = text.find_first_of("@&"); at != std::string_view::npos;
-         at = text.find_first_of("@&", at + 1))
+    MarkerSearch search(text, "@&");
+    for (std::size_t at = search.From(0); at != std::string_view::npos; at = search.From(at + 1))
         if (text[at] == '@' || ReferenceToAtAt(text, at) > 0)
             return true;
     return false;
@@ -367,12 +369,12 @@ std::size_t TagEnd(std::string_view page, std::size_t at, std::vector<TagAttribu
 }
 
 bool MayHoldTextAt(std::string_view page) {
-    if (page.find_first_of("@&") == std::string_view::npos)
+    MarkerSearch search(page, "<@&");
+    if (page.find('@') == std::string_view::npos && page.find('&') == std::string_view::npos)
         return false;
     if (MayHoldTag(page, "svg") || MayHoldTag(page, "math") || MayHoldTag(page, "select"))
         return HoldsAt(page);
-    for (std::size_t at = page.find_first_of("<@&"); at != std::string_view::npos;
-         at = page.find_first_of("<@&", at)) {
+    for (std::size_t at = search.From(0); at != std::string_view::npos; at = search.From(at)) {
         const std::size_t atLength = page[at] == '@'   ? 1
                                      : page[at] == '&' ? ReferenceToAtAt(page, at)
                                                        : 0;
@@ -422,8 +424,8 @@ bool MayHoldTextAt(std::string_view page) {
 }
 
 bool MayShowAddress(std::string_view page) {
-    for (std::size_t at = page.find_first_of("@&%"); at != std::string_view::npos;
-         at = page.find_first_of("@&%", at + 1)) {
+    MarkerSearch search(page, "@&%");
+    for (std::size_t at = search.From(0); at != std::string_view::npos; at = search.From(at + 1)) {
         std::size_t length = 0;
         if (page[at] == '@') {
             length = 1;

@@ -64,6 +64,17 @@ no_temporary() {
     leftover=$(find . -name '*mirevox-*' ! -name mirevox-link ! -name mirevox-link.js)
     [ -z "$leftover" ] || { echo "temporary files left: $leftover"; return 1; }
 }
+# After a kill, which no program can catch: a temporary file is left only when the kill came
+# between its naming and its rename over the page, and the next run removes it, saying so.
+tidied_by_the_next_run() {
+    leftover=$(find . -name '*mirevox-*' ! -name mirevox-link ! -name mirevox-link.js)
+    $as_user "$tool" rewrite site >"$case_dir/next" 2>&1 </dev/null
+    for file in $leftover; do
+        grep -qF -- "${file#./}: removed a temporary file left by an earlier run" "$case_dir/next" ||
+            { echo "not said of the leftover $file: $(cat "$case_dir/next")"; return 1; }
+    done
+    no_temporary
+}
 said() { grep -qF -- "$1" "$case_dir/out" || { echo "not said: $1"; return 1; }; }
 said_once() { [ "$(grep -cF -- "$1" "$case_dir/out")" = 1 ] || { echo "not said once: $1"; return 1; }; }
 mtime() { stat -c %Y "$1"; }
@@ -194,8 +205,8 @@ sigterm|both|big_page site/big.html|when_writing 1 'kill -TERM $pid' rewrite sit
 sigint|both|big_page site/big.html|when_writing 1 'kill -INT $pid' rewrite site/big.html|130|no_temporary && ! said "never seen"
 sigterm-run-waiting|both|many_pages|when_writing 3 'kill -TERM $pid' rewrite site|143|no_temporary && ! said "never seen" && ! said "cannot write"
 sigint-run-waiting|both|many_pages|when_writing 3 'kill -INT $pid' rewrite site|130|no_temporary && ! said "never seen" && ! said "cannot write"
-sigkill|both|big_page site/big.html|when_writing 1 'kill -KILL $pid' rewrite site/big.html|137|no_temporary && ! said "never seen"
-sigkill-run-waiting|both|many_pages|when_writing 3 'kill -KILL $pid' rewrite site|137|no_temporary && ! said "never seen"
+sigkill|both|big_page site/big.html|when_writing 1 'kill -KILL $pid' rewrite site/big.html|137|! said "never seen" && tidied_by_the_next_run
+sigkill-run-waiting|both|many_pages|when_writing 3 'kill -KILL $pid' rewrite site|137|! said "never seen" && tidied_by_the_next_run
 leftover-removed|both|printf '%s\n' "$page" >$leftover|run_tool rewrite site|0|said_once "$leftover: removed a temporary file left by an earlier run" && no_temporary && said "2 files read, 2 changed" && all_rewritten
 leftover-dry-run|both|printf '%s\n' "$page" >$leftover|run_tool rewrite --dry-run site|0|said_once "$leftover: would remove a temporary file left by an earlier run" && [ -f $leftover ]
 leftover-in-use|both|printf '%s\n' "$page" >$leftover|while_locked $leftover rewrite site|0|said_once "$leftover: left alone: a temporary file another run is writing" && [ -f $leftover ] && all_rewritten
