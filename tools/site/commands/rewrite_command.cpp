@@ -3,6 +3,7 @@
 #include "output.h"
 #include "site/commands/address_options.h"
 #include "site/commands/for_each_page.h"
+#include "site/commands/heap_settings.h"
 #include "site/commands/link_scripts.h"
 #include "site/commands/ordered_work.h"
 #include "site/commands/page_writes.h"
@@ -293,6 +294,7 @@ int RunRewrite(const std::vector<std::string>& args) {
     // to this much of output held.
     stages.mostOutputHeld = std::size_t{16} << 20;
     stages.holding = [&writes] { return writes.Prepared(); };
+    KeepFreedHeapSmall(); // each worker's big pages, freed, would otherwise stay with it
     const bool ok =
         ForEachPage(paths, LinkReach::InsideGivenPaths, static_cast<unsigned>(settings.jobs),
                     stages, *report, totals, !settings.report.quiet);

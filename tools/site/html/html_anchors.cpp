@@ -454,10 +454,12 @@ void MarkRepairs(std::string_view html, TreeWalk& walk) {
     }
 }
 
-bool Inside(const std::vector<SourceRange>& ranges, std::size_t offset) {
-    return std::any_of(ranges.begin(), ranges.end(), [&](const SourceRange& range) {
-        return range.begin <= offset && offset < range.end;
-    });
+// The range that holds the offset, or null.
+const SourceRange* Holding(const std::vector<SourceRange>& ranges, std::size_t offset) {
+    for (const SourceRange& range : ranges)
+        if (range.begin <= offset && offset < range.end)
+            return &range;
+    return nullptr;
 }
 
 } // namespace
@@ -570,7 +572,14 @@ PageScan ScanPage(std::string_view html) {
         TreeWalk fallback;
         Walk(html, output->document, fallback);
         for (Anchor& anchor : fallback.anchors) {
-            if (Inside(tree->NoscriptText(), anchor.element.begin)) {
+            if (const SourceRange* text = Holding(tree->NoscriptText(), anchor.element.begin)) {
+                // Without an end tag the link ends where the `</noscript>` ends the element.
+                const std::size_t reach = anchor.repair == AnchorRepair::NoEndTag
+                                              ? anchor.content.begin
+                                              : anchor.element.end;
+                if (reach > text->end && MailtoAddress(anchor.href.value_or("")) &&
+                    scan.noscriptLinkAcrossLine == 0)
+                    scan.noscriptLinkAcrossLine = anchor.line;
                 anchor.place = AnchorPlace::Noscript;
                 scan.anchors.push_back(std::move(anchor));
             }

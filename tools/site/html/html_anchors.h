@@ -79,6 +79,10 @@ struct PageScan {
     // Where an `<a` start tag that may name a mail target stands which the parser dropped (in
     // `<select>`, where today's browsers keep it as a link): reported, since no anchor shows it.
     std::vector<std::size_t> droppedMailTags;
+    // Where a mail link that starts in a `<noscript>`'s text reaches past that text's end, as a
+    // browser without script reads it (a quote in its tag holds the `</noscript>`); 0 for none.
+    // Browsers with and without script then read the markup after it differently.
+    unsigned noscriptLinkAcrossLine = 0;
 };
 
 // Parses `html` (read as UTF-8; bytes that are not stay where they are) without a byte-order

@@ -230,20 +230,25 @@ std::string TagNameAt(std::string_view page, std::size_t at, std::size_t& end) {
 // the domain needs a dot after its first label, looked for past inline tags and comments.
 // Markup and references that are not looked past make it "maybe".
 // Read on a page's own bytes, a byte that is not ASCII may be the first of two whose second looks
-// like ASCII (Shift_JIS, Big5, GBK): the two are one character, which may stand in an address.
-// A `%` may be the start of an escape in an attribute value, which percent-decoding turns into
-// any character.
+// like ASCII from 0x40 on (Shift_JIS, Big5, GBK): the two are one character, which may stand in
+// an address. (No such second byte is `<`, `.`, a blank or one of `(),/:=?#%`.) A `%` may
+// start an escape in an attribute value, which percent-decoding turns into any character.
+bool MayBeSecondByte(std::string_view page, std::size_t i) {
+    return i > 0 && static_cast<unsigned char>(page[i - 1]) >= 0x80 &&
+           static_cast<unsigned char>(page[i]) >= 0x40;
+}
+
 bool AddressMayStandAt(std::string_view page, std::size_t at, std::size_t after) {
     if (at == 0 || (std::string_view(" \t\n\r\f(),/:<=?@[\\]^`{|}#%").find(page[at - 1]) !=
                         std::string_view::npos &&
-                    (at < 2 || static_cast<unsigned char>(page[at - 2]) < 0x80)))
+                    !MayBeSecondByte(page, at - 1)))
         return false;
     for (std::size_t i = after; i < page.size();) {
         const auto c = static_cast<unsigned char>(page[i]);
         if (c >= 0x80) {
-            if (i + 1 < page.size() && page[i + 1] == '.')
-                return true;
-            i += 2; // with the byte that may be its second
+            ++i;
+            if (MayBeSecondByte(page, i) && static_cast<unsigned char>(page[i]) < 0x80)
+                ++i; // one character with the byte before it
             continue;
         }
         if (std::isalnum(c) || c == '-') {

@@ -466,13 +466,7 @@ std::vector<Candidate> Verified(std::string_view bytes, const ParsedPage& page,
                                 const std::optional<Replacement>& insertion, PageRewrite& result) {
     std::size_t at = 0;
     std::size_t ignored = 0;
-    auto reject = [&](const Candidate& candidate) {
-        if (candidate.anchor)
-            result.leftAlone.push_back({candidate.anchor->line, changesThePage});
-        else
-            result.leftVisible.push_back(
-                {candidate.text->line, candidate.text->address, textChangesThePage});
-    };
+    std::vector<Candidate> turnedAway;
     while (!candidates.empty() && !Fits(bytes, page, candidates, insertion, at)) {
         // The difference is most likely due to the last anchor that starts before it.
         auto guess = std::upper_bound(
@@ -481,21 +475,53 @@ std::vector<Candidate> Verified(std::string_view bytes, const ParsedPage& page,
         if (guess != candidates.begin())
             --guess;
         if (!Fits(bytes, page, {*guess}, insertion, ignored)) {
-            reject(*guess);
+            turnedAway.push_back(std::move(*guess));
             candidates.erase(guess);
             continue;
         }
         // Not that one alone: each added to those that fit, one by one.
         std::vector<Candidate> accepted;
-        for (const Candidate& candidate : candidates) {
+        for (Candidate& candidate : candidates) {
             std::vector<Candidate> trial = accepted;
             trial.push_back(candidate);
             if (Fits(bytes, page, trial, insertion, ignored))
                 accepted = std::move(trial);
             else
-                reject(candidate);
+                turnedAway.push_back(std::move(candidate));
         }
-        return accepted;
+        candidates = std::move(accepted);
+        break;
+    }
+    // One turned away beside others may fit beside those that stay: the page they make is the
+    // one a second run starts from, which would take it. Tried again until none more fits, a
+    // bounded number of parses.
+    constexpr std::size_t mostTries = 64;
+    std::size_t tries = 0;
+    for (bool taken = true; taken && tries < mostTries;) {
+        taken = false;
+        for (auto c = turnedAway.begin(); c != turnedAway.end() && tries < mostTries;) {
+            ++tries;
+            std::vector<Candidate> trial = candidates;
+            const auto place = std::upper_bound(trial.begin(), trial.end(), c->Before().begin,
+                                                [](std::size_t value, const Candidate& other) {
+                                                    return value < other.Before().begin;
+                                                });
+            trial.insert(place, *c);
+            if (Fits(bytes, page, trial, insertion, ignored)) {
+                candidates = std::move(trial);
+                c = turnedAway.erase(c);
+                taken = true;
+            } else {
+                ++c;
+            }
+        }
+    }
+    for (const Candidate& candidate : turnedAway) {
+        if (candidate.anchor)
+            result.leftAlone.push_back({candidate.anchor->line, changesThePage});
+        else
+            result.leftVisible.push_back(
+                {candidate.text->line, candidate.text->address, textChangesThePage});
     }
     return candidates;
 }
@@ -516,20 +542,6 @@ bool InMailLinkContent(const std::vector<Anchor>& anchors, std::size_t offset) {
         return IsMailLink(anchor) && anchor.content.begin <= offset && offset < anchor.element.end;
     });
 }
-
-// Whether the offset is inside the start tag of a mail link that a browser without script reads
-// in a `<noscript>` (where one with script reads text): a tag that reaches past the
-// `</noscript>` (its quotes hold it) takes in what a browser with script reads as the page's
-// markup, and link code there would change that link's target.
-bool InNoscriptLinkTag(const std::vector<Anchor>& anchors, std::size_t offset) {
-    return std::any_of(anchors.begin(), anchors.end(), [&](const Anchor& anchor) {
-        return anchor.place == AnchorPlace::Noscript && IsMailLink(anchor) &&
-               anchor.element.begin < offset && offset < anchor.content.begin;
-    });
-}
-
-constexpr const char* inNoscriptLinkTag =
-    "inside the tag of a <noscript> link, as a browser without script reads it";
 
 // The link code that shows an address in the page's text, in the page's encoding. An address in
 // a windows-1252 page came from its bytes: its characters all have one.
@@ -561,9 +573,8 @@ void AddTextCandidates(const ParsedPage& page, const std::vector<TextAddress>& a
     for (const TextAddress& found : addresses) {
         if (StaysAsWritten(page, options, offRegions, found))
             continue;
-        if (!found.where.empty() || InNoscriptLinkTag(page.scan.anchors, found.written.begin)) {
-            result.leftVisible.push_back(
-                {found.line, found.address, found.where.empty() ? inNoscriptLinkTag : found.where});
+        if (!found.where.empty()) {
+            result.leftVisible.push_back({found.line, found.address, found.where});
             continue;
         }
         // A byte that is not UTF-8 is a character the browser shows otherwise than written.
@@ -706,6 +717,12 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
     }
     if (result.unreadable.empty() && !page.scan.tree->Settled())
         result.unreadable = "<noscript> hidden in <noscript> too deeply to read as a browser does";
+    if (result.unreadable.empty() && page.scan.noscriptLinkAcrossLine != 0) {
+        // Link code after it would stand in that link's tag or content to one reader or other.
+        result.unreadable = "a mail link in <noscript> reaches past its </noscript>: browsers "
+                            "with and without script read what follows differently";
+        result.unreadableLine = page.scan.noscriptLinkAcrossLine;
+    }
     if (!result.unreadable.empty())
         return NeedsNoTree(bytes) ? PageRewrite{} : result;
 
@@ -741,8 +758,6 @@ PageRewrite RewritePageAs(std::string_view bytes, const RewriteOptions& options,
         const char* reason = PlaceReason(anchor.place);
         if (!reason)
             reason = RepairReason(anchor.repair);
-        if (!reason && InNoscriptLinkTag(page.scan.anchors, anchor.element.begin))
-            reason = inNoscriptLinkTag;
         if (reason) {
             result.leftAlone.push_back({anchor.line, reason});
             continue;

@@ -165,6 +165,52 @@ TEST(RewritePage, NoscriptsHiddenInEachOtherTooDeeplyLeaveThePageWhole) {
     EXPECT_EQ(RewritePage(nested.substr(0, 10 * 29) + link, Classic()).rewritten, 1u);
 }
 
+// A quote in the tag of a link in <noscript> holds the </noscript>: what follows is markup to a
+// browser with script, that link's target or content to one without. Link code anywhere after
+// it would change the one or the other (a second run then changes the page again).
+TEST(RewritePage, NoscriptLinksReachingPastTheirNoscriptLeaveThePageWhole) {
+    const std::string pages[] = {
+        "<noscript><a href=\"mailto:</noscript>me@x.org <a/\">c</a>",
+        "<noscript><a href=\"mailto:</noscript></head>e@x.org\">e@x.org",
+        "<a href=mailto:d@x.org><noscript><a href=\"mailto:</noscript></a>o@x.org\">",
+        "<p>\n<noscript><a href=\"mailto:</noscript>\"></a></noscript> me@x.org",
+    };
+    for (const std::string& page : pages)
+        for (const LinkStyle style : {LinkStyle::Classic, LinkStyle::Modern}) {
+            RewriteOptions options;
+            options.style = style;
+            options.scriptUrl = "/mirevox-link.js";
+            const PageRewrite rewrite = RewritePage(page, options);
+            EXPECT_EQ(rewrite.rewritten + rewrite.hidden, 0u) << page;
+            EXPECT_EQ(rewrite.unreadable,
+                      "a mail link in <noscript> reaches past its </noscript>: browsers with and "
+                      "without script read what follows differently")
+                << page;
+        }
+    EXPECT_EQ(RewritePage(pages[3], Classic()).unreadableLine, 2u);
+    // One that ends inside its <noscript> leaves the rest to be rewritten.
+    EXPECT_EQ(
+        RewritePage("<p><noscript><a href=mailto:a@x.org>a</a></noscript> me@x.org", Classic())
+            .hidden,
+        1u);
+}
+
+// A link whose form closes inside it is left; the address after it fits only beside the others
+// that stay: tried alone it was turned away, and a second run, which starts from the page they
+// make, took it.
+TEST(RewritePage, WhatIsTurnedAwayIsTriedBesideWhatStays) {
+    RewriteOptions options;
+    options.style = LinkStyle::Modern;
+    options.scriptUrl = "/s.js";
+    const std::string page = ">me@x.org<form><p><a href=mailto:m></form></a>you@x.org<form>";
+    const PageRewrite first = RewritePage(page, options);
+    EXPECT_EQ(first.hidden, 2u);
+    ASSERT_EQ(first.leftAlone.size(), 1u);
+    EXPECT_EQ(first.leftAlone[0].reason, "the link code would change the page around it");
+    const PageRewrite second = RewritePage(first.content, options);
+    EXPECT_EQ(second.rewritten + second.hidden, 0u);
+}
+
 TEST(RewritePage, PagesItCannotReadAreLeftWhole) {
     const PageRewrite page =
         RewritePage("<meta charset=iso-2022-jp><a href=mailto:a@x.org>a</a>", Classic());

@@ -114,9 +114,6 @@ const Case left[] = {
      "where the parser would move an element"},
     {"InAParagraphInOnePutBeforeATable", "<p><a><p><table><p> me@x.org", nullptr,
      "where the parser would move an element"},
-    // Text to a browser with script, the target of a mail link to one without.
-    {"InANoscriptLinksTag", "<noscript><a href=\"mailto:</noscript>me@x.org <a/\">c</a>", nullptr,
-     "inside the tag of a <noscript> link, as a browser without script reads it"},
     // Lists the parser copies the link around once the next `<a>` closes it out of order.
     {"InElementsCopiedLater", "<a><ul><li><ul><li><ul><li><ul><li>me@x.org<a>", nullptr,
      "an element in its place would change the page"},
