@@ -247,7 +247,8 @@ bool AddressMayStandAt(std::string_view page, std::size_t at, std::size_t after)
         const auto c = static_cast<unsigned char>(page[i]);
         if (c >= 0x80) {
             ++i;
-            if (MayBeSecondByte(page, i) && static_cast<unsigned char>(page[i]) < 0x80)
+            if (i < page.size() && MayBeSecondByte(page, i) &&
+                static_cast<unsigned char>(page[i]) < 0x80)
                 ++i; // one character with the byte before it
             continue;
         }

@@ -147,6 +147,8 @@ TEST(MailLinkScan, TellsWhereAnAddressMayStandFromTheBytes) {
         {"<code>@property\ndef x(self):</code>", false},
         {"<p>a @ b, (@home), me@localhost too</p>", false},
         {"<p>no address at all</p>", false},
+        {"x@\xFF", false}, // a byte that is not ASCII last
+        {"x@\xFF\x5C", false},
     };
     for (const auto& [page, may] : cases) {
         EXPECT_EQ(MayShowAddress(page), may) << page;
