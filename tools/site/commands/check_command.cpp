@@ -6,6 +6,7 @@
 #include "site/commands/heap_settings.h"
 #include "site/commands/kept_lines.h"
 #include "site/commands/ordered_work.h"
+#include "site/commands/page_budget.h"
 #include "site/commands/site_commands.h"
 #include "site/commands/site_report.h"
 #include "site/commands/standard_input.h"
@@ -107,6 +108,7 @@ bool CheckFile(const CheckSettings& settings, const SitePage& page, SiteSummary&
         ++counts.unread;
         return false;
     }
+    const PageBudget::Pass pass(PageBudget::ForTrees(), bytes.size());
     return CheckBytes(settings, page.path, &page.path, bytes, counts, report);
 }
 

@@ -17,3 +17,9 @@ void KeepFreedHeapSmall() {
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
 #endif
 }
+
+void GiveBackFreedHeap() {
+#if defined(__GLIBC__)
+    malloc_trim(0); // every arena's free pages, not only the free top of the heap
+#endif
+}

@@ -6,6 +6,7 @@
 #include "site/commands/heap_settings.h"
 #include "site/commands/link_scripts.h"
 #include "site/commands/ordered_work.h"
+#include "site/commands/page_budget.h"
 #include "site/commands/page_writes.h"
 #include "site/commands/site_commands.h"
 #include "site/commands/site_report.h"
@@ -106,7 +107,9 @@ bool RewriteFile(std::size_t index, const SitePage& file, const RewriteSettings&
         ++totals.unread;
         return false;
     }
+    std::optional<PageBudget::Pass> pass(std::in_place, PageBudget::ForTrees(), bytes.size());
     const PageRewrite page = RewriteBytes(file.path, bytes, settings, totals, report);
+    pass.reset(); // the trees are gone; what is written is held within the output's bound
     if (page.rewritten + page.hidden == 0)
         return true;
     PageWrite write{file.path, page.rewritten, {}, WhyNotWritable(*asRead), page.addedTag};

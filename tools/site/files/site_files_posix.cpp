@@ -300,39 +300,23 @@ LeftoverRemoval RemoveLeftover(const std::string& realPath, std::string& reason)
 
 bool WriteNewFile(const std::string& folderRealPath, const std::string& name,
                   const std::string& bytes, std::string& reason) {
-    const int folder = OpenFolderWithoutLinks(folderRealPath);
-    if (folder < 0) {
+    const Descriptor folder(OpenFolderWithoutLinks(folderRealPath));
+    if (folder.Get() < 0) {
         reason = SystemReason();
         return false;
     }
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = std::string(temporaryPrefix);
-        for (std::size_t i = 0; i < temporaryLetters; ++i)
-            temporary +=
-                temporaryAlphabet[static_cast<std::size_t>(std::rand()) % temporaryAlphabet.size()];
-        fd = ::openat(folder, temporary.c_str(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    bool written = fd >= 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    if (fd >= 0 && ::close(fd) != 0)
-        written = false;
-    // renameat2's RENAME_NOREPLACE where the file system has it; a hard link, which never
-    // replaces either, elsewhere.
-    if (written &&
-        ::syscall(SYS_renameat2, folder, temporary.c_str(), folder, name.c_str(), 1u) != 0) {
-        written = (errno == EINVAL || errno == ENOSYS) &&
-                  ::linkat(folder, temporary.c_str(), folder, name.c_str(), 0) == 0;
-        if (!written)
-            reason = SystemReason();
-    } else if (!written) {
+    // A file the site serves, made as the user's programs make theirs (0644 less the umask):
+    // through a temporary file, so that an ended run leaves nothing half written nor any name.
+    static const mode_t mask = [] {
+        const mode_t current = ::umask(022);
+        ::umask(current);
+        return current;
+    }();
+    TemporaryFile temporary(TemporaryFolder{folder.Get(), {}});
+    const int fd = static_cast<int>(temporary.Native());
+    const bool written = fd >= 0 && WriteAll(fd, bytes) && ::fchmod(fd, 0644 & ~mask) == 0 &&
+                         ::fsync(fd) == 0 && temporary.PutAsNew(name);
+    if (!written)
         reason = SystemReason();
-    }
-    if (fd >= 0)
-        ::unlinkat(folder, temporary.c_str(), 0); // gone already after the rename
-    ::close(folder);
     return written;
 }

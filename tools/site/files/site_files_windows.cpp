@@ -208,32 +208,13 @@ LeftoverRemoval RemoveLeftover(const std::string& realPath, std::string& reason)
 
 bool WriteNewFile(const std::string& folderRealPath, const std::string& name,
                   const std::string& bytes, std::string& reason) {
-    const std::wstring folder = WidePath(folderRealPath);
-    std::wstring temporary;
-    HANDLE file = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        std::string letters(temporaryPrefix);
-        for (std::size_t i = 0; i < temporaryLetters; ++i)
-            letters +=
-                temporaryAlphabet[static_cast<std::size_t>(std::rand()) % temporaryAlphabet.size()];
-        temporary = folder + L"\\" + WideOf(letters);
-        file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
-            break;
-    }
-    if (file == INVALID_HANDLE_VALUE) {
+    // Through a temporary file, removed when the program is ended, so that nothing half
+    // written is ever left under the name.
+    TemporaryFile temporary(TemporaryFolder{-1, Utf8Of(WidePath(folderRealPath))});
+    const auto file = reinterpret_cast<HANDLE>(temporary.Native());
+    const bool written = file != INVALID_HANDLE_VALUE && WriteAll(file, bytes) &&
+                         FlushFileBuffers(file) != 0 && temporary.PutAsNew(name);
+    if (!written)
         reason = SystemReason();
-        return false;
-    }
-    bool written = WriteAll(file, bytes) && FlushFileBuffers(file) != 0;
-    written = CloseHandle(file) != 0 && written;
-    // Without MOVEFILE_REPLACE_EXISTING the move never replaces a file.
-    written = written && MoveFileExW(temporary.c_str(), (folder + L"\\" + WideOf(name)).c_str(),
-                                     MOVEFILE_WRITE_THROUGH) != 0;
-    if (!written) {
-        reason = SystemReason();
-        DeleteFileW(temporary.c_str());
-    }
     return written;
 }

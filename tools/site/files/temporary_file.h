@@ -44,6 +44,12 @@ public:
     // removes it).
     bool PutInPlaceOf(const std::string& page);
 
+    // Closes the file and gives it the name `name` in its folder where no file has that name:
+    // it never replaces one (EEXIST, ERROR_ALREADY_EXISTS). False with errno (GetLastError) set,
+    // and the file removed, when it cannot. A file without a name gets that name at once, so
+    // nothing else is ever seen in the folder.
+    bool PutAsNew(const std::string& name);
+
 private:
     struct State; // each platform's
     std::unique_ptr<State> state_;

@@ -14,6 +14,7 @@
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/random.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 struct PendingTemporary {
@@ -151,6 +152,7 @@ struct TemporaryFile::State {
     // a name taken), noted for the signal handler; `make`'s result.
     int Name(const std::function<int(const char*)>& make);
     bool RenameOver(const std::string& page);
+    bool NameAsNew(const std::string& target);
 };
 
 TemporaryFile::TemporaryFile(const TemporaryFolder& where) : state_(new State) {
@@ -191,6 +193,10 @@ bool TemporaryFile::PutInPlaceOf(const std::string& page) {
     return state_->RenameOver(page);
 }
 
+bool TemporaryFile::PutAsNew(const std::string& name) {
+    return state_->NameAsNew(name);
+}
+
 int TemporaryFile::State::Name(const std::function<int(const char*)>& make) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = RandomName();
@@ -213,6 +219,34 @@ int TemporaryFile::State::Name(const std::function<int(const char*)>& make) {
             break;
     }
     return -1;
+}
+
+bool TemporaryFile::State::NameAsNew(const std::string& target) {
+    if (slot == nullptr) {
+        // Without a name: linked to its own, which never replaces a file.
+        char byDescriptor[32];
+        std::snprintf(byDescriptor, sizeof byDescriptor, "/proc/self/fd/%d", fd);
+        const bool linked =
+            ::linkat(AT_FDCWD, byDescriptor, folder, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        CloseKeepingErrno(fd);
+        fd = -1;
+        return linked;
+    }
+    bool named = ::close(fd) == 0;
+    fd = -1;
+    SignalsHeld held;
+    // renameat2's RENAME_NOREPLACE where the file system has it; a hard link, which never
+    // replaces either, elsewhere (the temporary name then goes below).
+    if (named && ::syscall(SYS_renameat2, folder, name.c_str(), folder, target.c_str(), 1u) != 0)
+        named = (errno == EINVAL || errno == ENOSYS) &&
+                ::linkat(folder, name.c_str(), folder, target.c_str(), 0) == 0;
+    const int error = errno;
+    ::unlinkat(folder, name.c_str(), 0); // gone already after a rename
+    errno = error;
+    int present = slotPresent;
+    slot->state.compare_exchange_strong(present, slotFree);
+    slot = nullptr;
+    return named;
 }
 
 bool TemporaryFile::State::RenameOver(const std::string& page) {

@@ -42,7 +42,9 @@ struct TemporaryFile::State {
     std::wstring folder; // as the wide calls take it
     std::wstring path;
 
-    bool ReplaceOver(const std::wstring& page);
+    // Over `target` (ReplaceFileW), or as a new file of that name (a move that replaces none);
+    // an empty target only removes it.
+    bool Place(const std::wstring& target, bool replace);
 };
 
 TemporaryFile::TemporaryFile(const TemporaryFolder& where) : state_(new State) {
@@ -65,7 +67,7 @@ TemporaryFile::TemporaryFile(const TemporaryFolder& where) : state_(new State) {
 
 TemporaryFile::~TemporaryFile() {
     if (!state_->path.empty())
-        state_->ReplaceOver(L"");
+        state_->Place(L"", true);
 }
 
 std::intptr_t TemporaryFile::Native() const {
@@ -73,17 +75,23 @@ std::intptr_t TemporaryFile::Native() const {
 }
 
 bool TemporaryFile::PutInPlaceOf(const std::string& page) {
-    return state_->ReplaceOver(page.empty() ? std::wstring()
-                                            : state_->folder + L"\\" + WideOf(page));
+    return state_->Place(page.empty() ? std::wstring() : state_->folder + L"\\" + WideOf(page),
+                         true);
 }
 
-bool TemporaryFile::State::ReplaceOver(const std::wstring& page) {
+bool TemporaryFile::PutAsNew(const std::string& name) {
+    return state_->Place(state_->folder + L"\\" + WideOf(name), false);
+}
+
+bool TemporaryFile::State::Place(const std::wstring& target, bool replace) {
     const bool closed = CloseHandle(handle) != 0;
     handle = INVALID_HANDLE_VALUE;
     const std::lock_guard<std::mutex> lock(pendingLock);
-    const bool replaced = closed && !page.empty() &&
-                          ReplaceFileW(page.c_str(), path.c_str(), nullptr,
-                                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+    const bool replaced =
+        closed && !target.empty() &&
+        (replace ? ReplaceFileW(target.c_str(), path.c_str(), nullptr,
+                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+                 : MoveFileExW(path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0);
     if (!replaced) {
         const DWORD error = GetLastError();
         DeleteFileW(path.c_str());

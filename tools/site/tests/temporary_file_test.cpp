@@ -62,3 +62,39 @@ TEST(TemporaryFile, IsNamedAsNoPageIs) {
           "mirevox-Ab3dE9", ".Mirevox-Ab3dE9", "x.mirevox-Ab3dE9", ".mirevox-Ab3dé"})
         EXPECT_FALSE(IsTemporaryName(name)) << name;
 }
+
+// A new file takes its name only when no file has it, and nothing else is ever named in the
+// folder: neither while it is written nor after it was refused.
+TEST(TemporaryFile, PutAsNewReplacesNothingAndLeavesNothingElse) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("mirevox-new-file-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(dir, 0);
+    {
+        TemporaryFile file(TemporaryFolder{dir, {}});
+        ASSERT_GE(file.Native(), 0);
+        ASSERT_EQ(::write(static_cast<int>(file.Native()), "new", 3), 3);
+        EXPECT_TRUE(fs::is_empty(folder)); // unnamed while it is written
+        EXPECT_TRUE(file.PutAsNew("script.js"));
+    }
+    {
+        TemporaryFile file(TemporaryFolder{dir, {}});
+        ASSERT_EQ(::write(static_cast<int>(file.Native()), "other", 5), 5);
+        errno = 0;
+        EXPECT_FALSE(file.PutAsNew("script.js"));
+        EXPECT_EQ(errno, EEXIST);
+    }
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"script.js"});
+    std::string content(16, '\0');
+    const int fd = ::open((folder / "script.js").c_str(), O_RDONLY);
+    content.resize(static_cast<std::size_t>(::read(fd, content.data(), content.size())));
+    ::close(fd);
+    EXPECT_EQ(content, "new");
+    ::close(dir);
+    fs::remove_all(folder);
+}
