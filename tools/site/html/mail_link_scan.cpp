@@ -239,9 +239,12 @@ bool MayBeSecondByte(std::string_view page, std::size_t i) {
 }
 
 bool AddressMayStandAt(std::string_view page, std::size_t at, std::size_t after) {
+    // In SVG and MathML a CDATA section's text joins the text before it, as markup's does.
+    constexpr std::string_view cdata = "<![CDATA[";
     if (at == 0 || (std::string_view(" \t\n\r\f(),/:<=?@[\\]^`{|}#%").find(page[at - 1]) !=
                         std::string_view::npos &&
-                    !MayBeSecondByte(page, at - 1)))
+                    !MayBeSecondByte(page, at - 1) &&
+                    !(at >= cdata.size() && page.substr(at - cdata.size(), cdata.size()) == cdata)))
         return false;
     for (std::size_t i = after; i < page.size();) {
         const auto c = static_cast<unsigned char>(page[i]);

@@ -139,6 +139,7 @@ TEST(MailLinkScan, TellsWhereAnAddressMayStandFromTheBytes) {
         {"<p>me@<!-- c -->x.org</p>", true},
         {"<script>var a = 'me@x.org';</script>", true},
         {"<!-- me@x.org -->", true},
+        {"<svg><text>me<![CDATA[@x.org]]></text></svg>", true},
         {"<meta charset=windows-1252><p>caf\xE9@x.org</p>", true},
         // Shift_JIS: a character whose second byte is a backslash, then the `@`.
         {"<meta charset=shift_jis><p>\x83\x5C@x.org</p>", true},
