@@ -7,6 +7,3 @@
 // Called once, before the workers start: memory freed after a big page goes back to the system
 // rather than staying with the thread that freed it.
 void KeepFreedHeapSmall();
-
-// Gives the pages of memory freed inside the heap back to the system, after a big page.
-void GiveBackFreedHeap();

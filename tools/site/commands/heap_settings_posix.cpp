@@ -11,15 +11,10 @@ void KeepFreedHeapSmall() {
     // glibc raises its mmap threshold to the size of each big block freed (up to 32 MiB), and
     // its trim threshold to twice that, so after the first big page every thread's arena
     // keeps tens of MiB it never uses again. A threshold set by hand stays where it is, and so
-    // does the trim threshold (128 KiB): the arenas give their free top back. At 4 MiB only the
-    // biggest pages are mapped on their own; the trees' 1 MiB chunks stay in the arenas, where
-    // they are mapped in already (below it, each chunk would be mapped and faulted in anew).
-    mallopt(M_MMAP_THRESHOLD, 4 << 20);
-#endif
-}
-
-void GiveBackFreedHeap() {
-#if defined(__GLIBC__)
-    malloc_trim(0); // every arena's free pages, not only the free top of the heap
+    // does the trim threshold (128 KiB). At 1 MiB the parser's chunks (1 MiB each, one kept by
+    // each thread for its next page) are mapped on their own: a big page's tree goes back to
+    // the system when the page is done, where in an arena it would leave holes that thread's
+    // later pages seldom fill.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
 }
